@@ -1,0 +1,1 @@
+#include "src/context/app_context.hpp"
