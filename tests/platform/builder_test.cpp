@@ -11,7 +11,7 @@ namespace veltrane::platform {
 namespace {
 
 class NamedPlugin : public Plugin {
-public:
+  public:
     NamedPlugin(std::string name, int tag) : name_(std::move(name)), tag_(tag) {}
     std::string_view name() const override { return name_; }
     std::expected<void, Error> initialize(const AppHandle&, const nlohmann::json&) override {
@@ -19,14 +19,15 @@ public:
     }
     int tag() const { return tag_; }
 
-private:
+  private:
     std::string name_;
     int tag_;
 };
 
 std::vector<std::string> names_of(const Builder& builder) {
     std::vector<std::string> names;
-    for (const auto& plugin : builder.parts().plugins) names.emplace_back(plugin->name());
+    for (const auto& plugin : builder.parts().plugins)
+        names.emplace_back(plugin->name());
     return names;
 }
 
