@@ -2,8 +2,12 @@
 include_guard(GLOBAL)
 
 find_package(PkgConfig REQUIRED)
-if(VELTRANE_TESTS)
+if(CMAKE_CROSSCOMPILING AND WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/Win32Dependencies.cmake)
+elseif(VELTRANE_TESTS)
     find_package(GTest REQUIRED)
+endif()
+if(VELTRANE_TESTS)
     include(GoogleTest)
 endif()
 

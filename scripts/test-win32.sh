@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The Windows build: cross-builds the win32 preset with mingw-w64 and runs its tests under Wine,
+# on a private X display with a window manager, in a Wine prefix made for this run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+cmake --preset win32 >/dev/null
+cmake --build build/win32
+
+run=$(mktemp -d /tmp/veltrane-win32.XXXXXX)
+pids=()
+stop() {
+    local status=$?
+    if [ -n "${WINEPREFIX:-}" ]; then
+        wineserver -k >/dev/null 2>&1 || true
+    fi
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    # The screenshots stay as artefacts of the run.
+    if [ -d "$run/artifacts" ]; then
+        rm -rf build/win32/artifacts && cp -r "$run/artifacts" build/win32/artifacts
+    fi
+    rm -rf "$run"
+    exit $status
+}
+trap stop EXIT
+
+# wait_for SECONDS COMMAND...: polls until the command succeeds.
+wait_for() {
+    local deadline=$((SECONDS + $1)); shift
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || { echo "timed out: $*" >&2; return 1; }
+        sleep 0.1
+    done
+}
+
+# The display comes first: a wineserver started without one stays without one.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$run/display" >"$run/xvfb.log" 2>&1 &
+pids+=($!)
+wait_for 10 test -s "$run/display"
+number=$(cat "$run/display")
+export DISPLAY=":$number"
+openbox >"$run/openbox.log" 2>&1 &
+pids+=($!)
+wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window'
+
+export WINEPREFIX="$run/prefix" WINEDEBUG=-all WINEARCH=win64
+# No Mono or Gecko installer: the program needs neither.
+export WINEDLLOVERRIDES="mscoree=d;mshtml=d"
+export VELTRANE_WIN32_RUN="$run"
+# Program output goes to files only (see tests/win32/wine-run).
+wineboot -i </dev/null >"$run/wineboot.log" 2>&1
+wineserver -w
+# One server for the whole run: a launch then takes a tenth of a second instead of one.
+wineserver -p
+ctest --test-dir build/win32 --output-on-failure -j "$(nproc)"
