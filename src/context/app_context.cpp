@@ -1,1 +1,120 @@
 #include "src/context/app_context.hpp"
+
+#include <stdexcept>
+
+namespace veltrane {
+
+namespace {
+
+ApplicationSection make_application_section() {
+    return ApplicationSection{
+        .window_definitions = {},
+        .security =
+            SecuritySettings{
+                .content_security_policy = std::nullopt,
+                .development_content_security_policy = std::nullopt,
+                .freeze_object_prototype = false,
+                .policy_rewrite_off = false,
+                .file_protocol = FileProtocolSettings{.enabled = false, .scope = {}},
+                .bridge_pattern = PlainBridge{},
+                .page_grant_list = {},
+                .extra_headers = std::nullopt,
+            },
+        .tray_entry = std::nullopt,
+        .folder_overrides = std::nullopt,
+        .use_private_apis = false,
+        .global_bridge_object = false,
+        .toolkit_app_id = false,
+    };
+}
+
+BuildSection make_build_section() {
+    return BuildSection{
+        .runner = std::nullopt,
+        .dev_url = std::nullopt,
+        .frontend_location = FrontendFolder{"../dist"},
+        .before_dev_command = std::nullopt,
+        .before_build_command = std::nullopt,
+        .before_bundle_command = std::nullopt,
+        .features = std::nullopt,
+        .additional_watch_folders = {},
+        .remove_unused_commands = false,
+        .compress_assets = true,
+    };
+}
+
+PackagingSection make_packaging_section() {
+    PackagingSection packaging;
+    packaging.active = true;
+    packaging.targets = AllPackageTargets{};
+    packaging.icon_files = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                            "icons/icon.icns", "icons/icon.ico"};
+    packaging.webview_runtime_source = DownloadBootstrapper{.silent = true};
+    packaging.windows_allow_downgrades = true;
+    packaging.rpm_release = "1";
+    packaging.macos_minimum_system_version = "10.13";
+    packaging.macos_hardened_runtime = true;
+    packaging.macos_disk_image = DiskImageLayout{.window_size = {660, 400},
+                                                 .app_position = {180, 170},
+                                                 .applications_folder_position = {480, 170}};
+    packaging.ios_minimum_system_version = "15.0";
+    packaging.android_min_sdk_version = 24;
+    return packaging;
+}
+
+}  // namespace
+
+std::string_view bridge_script_name(const BridgePattern& pattern) {
+    return std::holds_alternative<PlainBridge>(pattern) ? "brownfield" : "isolation";
+}
+
+AppIdentity build_app_identity(std::string_view version_text) {
+    auto version = platform::parse_semantic_version(version_text);
+    if (!version) {
+        throw std::runtime_error("called `Result::unwrap()` on an `Err` value: " +
+                                 version.error().description);
+    }
+    return AppIdentity{
+        .display_name = "Veltrane",
+        .semantic_version = std::move(*version),
+        .authors = "",
+        .app_description = "Veltrane desktop app: a native window onto the cloud app",
+        .package_name = "veltrane-desktop",
+    };
+}
+
+AppContext build_app_context(EmbeddedAssetTable assets) {
+    // Configuration texts, then the sections, in the record's field order.
+    std::optional<std::string> display_name = "Veltrane";
+    std::optional<std::string> version_text = "0.1.1";
+    std::string app_identifier = "app.veltrane.desktop";
+    AppConfiguration configuration{
+        .schema_reference = std::nullopt,
+        .display_name = std::move(display_name),
+        .executable_name = std::nullopt,
+        .version_text = std::move(version_text),
+        .app_identifier = std::move(app_identifier),
+        .application_section = make_application_section(),
+        .build_section = make_build_section(),
+        .packaging_section = make_packaging_section(),
+        .plugin_settings = {},
+    };
+
+    std::unique_ptr<platform::Assets> asset_provider =
+        std::make_unique<EmbeddedAssetTable>(std::move(assets));
+
+    // The identity parses a version text of its own, not the configuration's.
+    const std::string identity_version = "0.1.1";
+    AppIdentity identity = build_app_identity(identity_version);
+
+    return AppContext{
+        .configuration = std::move(configuration),
+        .asset_provider = std::move(asset_provider),
+        .application_icon = std::nullopt,
+        .identity = std::move(identity),
+        .bridge_pattern = PlainBridge{},
+        .plugin_page_scripts = std::nullopt,
+    };
+}
+
+}  // namespace veltrane
