@@ -103,6 +103,9 @@ AppContext build_app_context(EmbeddedAssetTable assets) {
     std::unique_ptr<platform::Assets> asset_provider =
         std::make_unique<EmbeddedAssetTable>(std::move(assets));
 
+    // Absent when the program's icon cannot be read; start-up goes on without it.
+    std::optional<DefaultWindowIcon> window_icon = load_default_window_icon();
+
     // The identity parses a version text of its own, not the configuration's.
     const std::string identity_version = "0.1.1";
     AppIdentity identity = build_app_identity(identity_version);
@@ -110,6 +113,7 @@ AppContext build_app_context(EmbeddedAssetTable assets) {
     return AppContext{
         .configuration = std::move(configuration),
         .asset_provider = std::move(asset_provider),
+        .window_icon = std::move(window_icon),
         .application_icon = std::nullopt,
         .identity = std::move(identity),
         .bridge_pattern = PlainBridge{},

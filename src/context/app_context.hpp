@@ -15,6 +15,7 @@
 #include "platform/semver.hpp"
 #include "platform/window.hpp"
 #include "src/context/asset_table.hpp"
+#include "src/context/window_icon.hpp"
 
 namespace veltrane {
 
@@ -222,7 +223,7 @@ struct AppIdentity {
 struct AppContext {
     AppConfiguration configuration;
     std::unique_ptr<platform::Assets> asset_provider;
-    // window_icon: the default window icon, placed here by the icon loader's build step.
+    std::optional<DefaultWindowIcon> window_icon;
     std::optional<std::vector<std::uint8_t>> application_icon;
     AppIdentity identity;
     // permission_authority: placed here with the permission catalogue's build step.

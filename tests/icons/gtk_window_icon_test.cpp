@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/gtk/window_icon_group.hpp"
+#include "src/context/app_context.hpp"
+#include "src/context/embedded_assets.hpp"
 #include "src/context/window_icon.hpp"
 #include "tests/icons/icon_file.hpp"
 
@@ -28,6 +30,12 @@ TEST(GtkWindowIcon, IsThe32PixelImageOfTheIconGroupExactly) {
     }
     EXPECT_GT(transparent, 0u);
     EXPECT_GT(opaque, 0u);
+}
+
+TEST(GtkWindowIcon, ContextCarriesTheLoadedIcon) {
+    const AppContext context = build_app_context(embedded_asset_table());
+    EXPECT_EQ(context.window_icon, load_default_window_icon());
+    EXPECT_TRUE(context.window_icon.has_value());
 }
 
 TEST(GtkWindowIcon, MissingOrBrokenImageGivesNoIcon) {
