@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Real-window and process tests: the desktop build, each test in its own Xvfb desktop against
+# the local fake of the hosted app. Tests that share the fake's fixed port take turns (CTest
+# resource lock); the others run beside them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake --preset desktop >/dev/null
+cmake --build build/desktop
+ctest --test-dir build/desktop -L desktop --output-on-failure -j "$(nproc)"

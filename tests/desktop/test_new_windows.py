@@ -1,0 +1,68 @@
+"""Requests for a new window: a middle click and window.open after a real click load an own
+address in the window, hand an outside one to the handler and drop a blocked one; an outside
+page in an iframe loads inside it. No second top-level window ever exists."""
+
+import time
+import unittest
+
+from rig import DesktopTestCase, fake_app
+
+OUTSIDE = fake_app.OUTSIDE_ORIGIN
+
+# (tile, mouse button, what follows): a path that loads in the window, an address for the
+# handler, or None for nothing at all.
+REQUESTS = [
+    ("own", 2, ("loads", "/page/own")),
+    ("open_own", 1, ("loads", "/page/opened")),
+    ("outside", 2, ("handed", f"{OUTSIDE}/landing?from=dashboard#top")),
+    ("open_outside", 1, ("handed", f"{OUTSIDE}/popup?via=open")),
+    ("ftp", 2, None),
+    ("open_blocked", 1, None),
+]
+
+
+class NewWindowTest(DesktopTestCase):
+    uses_fake_app = True
+    watch_windows = True
+
+    def test_new_window_requests(self):
+        _, window = self.open_dashboard()
+        for tile, button, outcome in REQUESTS:
+            with self.subTest(tile=tile, button=button):
+                handed = len(self.handler.addresses())
+                pages = len(self.fake.app.pages())
+                self.click_tile(window, tile, button)
+                if outcome and outcome[0] == "loads":
+                    self.assertIsNotNone(self.fake.app.wait_for_event("load", outcome[1]), f"{outcome[1]} did not load")
+                    self.assertEqual(self.handler.addresses()[handed:], [])
+                    # Back to the dashboard for the next request.
+                    self.click_tile(window, "own")
+                    self.assertIsNotNone(self.fake.app.wait_for_event(
+                        "load", "/dashboard", count=len(self.fake.app.events_named("load", "/dashboard")) + 1))
+                    continue
+                self.handler.wait_for(handed + 1, timeout=3 if outcome is None else 10)
+                self.settle(window)
+                self.assertEqual(self.handler.addresses()[handed:], [outcome[1]] if outcome else [])
+                self.assertEqual([r.path for r in self.fake.app.pages()[pages:]], [])
+                self.assertEqual(self.display.client_windows(), [window])
+        self.assertEqual([r.path for r in self.fake.outside.requests], [])
+
+    def test_outside_iframe_loads_inside(self):
+        _, window = self.open_dashboard()
+        self.click_tile(window, "frame")
+        self.assertIsNotNone(self.fake.app.wait_for_event("load", "/frame"))
+        self.assertIsNotNone(self.fake.outside.wait_for_event("load", "/embedded"), "the frame did not load")
+        time.sleep(0.5)
+        self.assertEqual(self.handler.addresses(), [])
+
+        # A link inside the frame does what the engine decides, but never opens a window.
+        frame_left, frame_top, _, _ = fake_app.FRAME_BOX
+        x, y = fake_app.centre(fake_app.EMBEDDED_LINK_BOX)
+        self.display.click(window, frame_left + x, frame_top + y)
+        self.fake.outside.wait_for(lambda r: any(q.path == "/inner-next" for q in r.requests), timeout=3)
+        time.sleep(0.5)
+        self.assertEqual(self.display.client_windows(), [window])
+
+
+if __name__ == "__main__":
+    unittest.main()
