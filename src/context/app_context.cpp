@@ -44,22 +44,33 @@ BuildSection make_build_section() {
 }
 
 PackagingSection make_packaging_section() {
-    PackagingSection packaging;
-    packaging.active = true;
-    packaging.targets = AllPackageTargets{};
-    packaging.icon_files = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
-                            "icons/icon.icns", "icons/icon.ico"};
-    packaging.webview_runtime_source = DownloadBootstrapper{.silent = true};
-    packaging.windows_allow_downgrades = true;
-    packaging.rpm_release = "1";
-    packaging.macos_minimum_system_version = "10.13";
-    packaging.macos_hardened_runtime = true;
-    packaging.macos_disk_image = DiskImageLayout{.window_size = {660, 400},
-                                                 .app_position = {180, 170},
-                                                 .applications_folder_position = {480, 170}};
-    packaging.ios_minimum_system_version = "15.0";
-    packaging.android_min_sdk_version = 24;
-    return packaging;
+    return PackagingSection{
+        .active = true,
+        .targets = AllPackageTargets{},
+        .publisher = std::nullopt,
+        .homepage = std::nullopt,
+        .icon_files = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                       "icons/icon.icns", "icons/icon.ico"},
+        .resources = std::nullopt,
+        .copyright = std::nullopt,
+        .license = std::nullopt,
+        .category = std::nullopt,
+        .short_description = std::nullopt,
+        .long_description = std::nullopt,
+        .external_binaries = std::nullopt,
+        .create_updater_artifacts = false,
+        .use_local_tools_dir = false,
+        .webview_runtime_source = DownloadBootstrapper{.silent = true},
+        .windows_allow_downgrades = true,
+        .rpm_release = "1",
+        .macos_minimum_system_version = "10.13",
+        .macos_hardened_runtime = true,
+        .macos_disk_image = DiskImageLayout{.window_size = {660, 400},
+                                            .app_position = {180, 170},
+                                            .applications_folder_position = {480, 170}},
+        .ios_minimum_system_version = "15.0",
+        .android_min_sdk_version = 24,
+    };
 }
 
 }  // namespace
