@@ -3,7 +3,8 @@
 // A URL parsed after the WHATWG URL Standard.
 //
 // The public interface below is what the rest of the program relies on; the representation
-// is this library's own.
+// is this library's own: the serialisation (href) as one string, and the offsets of its
+// components within it, so that every getter is a view into that string.
 
 #include <compare>
 #include <cstdint>
@@ -30,8 +31,12 @@ std::string_view name(ParseError error);
 // The error's description, as in "relative URL without a base".
 std::string_view describe(ParseError error);
 
+namespace detail {
+class Parser;
+}
+
 class Url {
-public:
+  public:
     static std::expected<Url, ParseError> parse(std::string_view input, const Url* base = nullptr);
     // Resolves a URL reference with this URL as its base.
     std::expected<Url, ParseError> join(std::string_view reference) const;
@@ -59,10 +64,35 @@ public:
     std::optional<std::string_view> fragment() const;
     std::optional<std::uint16_t> port_number() const;
 
+    // Whether the path is opaque (as in "mailto:someone@example.com"), so that the URL
+    // cannot serve as a base for a relative reference.
+    bool has_opaque_path() const { return opaque_path_; }
+
     friend bool operator==(const Url& a, const Url& b) { return a.href() == b.href(); }
 
-private:
-    // Filled in by the implementation.
+  private:
+    friend class detail::Parser;
+    static constexpr std::uint32_t npos = UINT32_MAX;
+
+    std::uint32_t path_end() const;
+    std::uint32_t query_end() const;
+
+    // href_ is scheme ":" ["//" [username [":" password] "@"] host [":" port]] path
+    // ["?" query] ["#" fragment]; a URL without a host whose path starts with "//" carries
+    // "/." before the path.
+    std::string href_;
+    std::uint32_t scheme_end_ = 0;    // index of the ":" after the scheme
+    std::uint32_t username_end_ = 0;  // end of the user name (start is after "//")
+    std::uint32_t host_start_ = 0;    // after "@" when there are credentials
+    std::uint32_t host_end_ = 0;
+    std::uint32_t port_end_ = 0;  // host_end_ when there is no port
+    std::uint32_t path_start_ = 0;
+    std::uint32_t query_start_ = npos;     // index of "?"
+    std::uint32_t fragment_start_ = npos;  // index of "#"
+    std::int32_t port_ = -1;
+    std::uint8_t scheme_kind_ = 0;
+    bool has_host_ = false;
+    bool opaque_path_ = false;
 };
 
 }  // namespace veltrane::url
