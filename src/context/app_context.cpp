@@ -121,12 +121,15 @@ AppContext build_app_context(EmbeddedAssetTable assets) {
     const std::string identity_version = "0.1.1";
     AppIdentity identity = build_app_identity(identity_version);
 
+    PermissionAuthority permission_authority = build_permission_authority();
+
     return AppContext{
         .configuration = std::move(configuration),
         .asset_provider = std::move(asset_provider),
         .window_icon = std::move(window_icon),
         .application_icon = std::nullopt,
         .identity = std::move(identity),
+        .permission_authority = std::move(permission_authority),
         .bridge_pattern = PlainBridge{},
         .plugin_page_scripts = std::nullopt,
     };

@@ -15,6 +15,7 @@
 #include "platform/semver.hpp"
 #include "platform/window.hpp"
 #include "src/context/asset_table.hpp"
+#include "src/context/permissions/authority.hpp"
 #include "src/context/window_icon.hpp"
 
 namespace veltrane {
@@ -226,7 +227,7 @@ struct AppContext {
     std::optional<DefaultWindowIcon> window_icon;
     std::optional<std::vector<std::uint8_t>> application_icon;
     AppIdentity identity;
-    // permission_authority: placed here with the permission catalogue's build step.
+    PermissionAuthority permission_authority;
     BridgePattern bridge_pattern;
     std::optional<std::vector<std::string_view>> plugin_page_scripts;
 };
