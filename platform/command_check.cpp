@@ -82,7 +82,8 @@ std::expected<CommandRoute, Error> check_command(const PermissionAuthority& auth
     const std::size_t bar = named.find('|');
     return PluginRoute{
         .plugin = std::string(named.substr(0, bar)),
-        .command = bar == std::string_view::npos ? std::string() : std::string(named.substr(bar + 1)),
+        .command =
+            bar == std::string_view::npos ? std::string() : std::string(named.substr(bar + 1)),
         .scope_keys = std::move(scope_keys),
     };
 }

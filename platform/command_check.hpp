@@ -62,7 +62,7 @@ std::expected<CommandRoute, Error> check_command(const PermissionAuthority& auth
 
 // The framework's hold on the authority: every check reads it under one lock.
 class CommandGate {
-public:
+  public:
     explicit CommandGate(const PermissionAuthority& authority) : authority_(authority) {}
 
     std::expected<CommandRoute, Error> check(const CommandRequest& request) const {
@@ -70,7 +70,7 @@ public:
         return check_command(authority_, request);
     }
 
-private:
+  private:
     const PermissionAuthority& authority_;
     mutable std::mutex lock_;
 };

@@ -9,7 +9,7 @@ namespace veltrane::platform {
 // "?" one character, "[abc]", "[a-z]" and "[!abc]" one character of (or not of) a set, and
 // "\" takes the next character literally. A "[" without its "]" stands for itself.
 class GlobPattern {
-public:
+  public:
     explicit GlobPattern(std::string pattern) : pattern_(std::move(pattern)) {}
 
     bool matches(std::string_view text) const;
@@ -17,7 +17,7 @@ public:
 
     friend bool operator==(const GlobPattern&, const GlobPattern&) = default;
 
-private:
+  private:
     std::string pattern_;
 };
 

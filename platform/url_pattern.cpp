@@ -51,7 +51,8 @@ std::expected<void, Error> check_supported(std::string_view pattern) {
         const bool named_group = c == ':' && i + 1 < pattern.size() && starts_name(pattern[i + 1]);
         if (modifier || named_group || c == '(' || c == ')' || c == '{' || c == '}') {
             return std::unexpected(syntax_error(
-                pattern, std::string("only literal text and \"*\" are supported, not '") + c + "'"));
+                pattern,
+                std::string("only literal text and \"*\" are supported, not '") + c + "'"));
         }
     }
     return {};
@@ -115,9 +116,8 @@ void split_path(std::string_view rest, bool special, RawComponents& raw) {
     rest.remove_prefix(query);
     if (rest.front() == '?') {
         const std::size_t hash = find_unescaped(rest, "#");
-        raw[Component::Search] = std::string(rest.substr(1, hash == std::string_view::npos
-                                                                ? std::string_view::npos
-                                                                : hash - 1));
+        raw[Component::Search] = std::string(
+            rest.substr(1, hash == std::string_view::npos ? std::string_view::npos : hash - 1));
         if (hash == std::string_view::npos) {
             return;
         }
@@ -205,7 +205,8 @@ std::expected<UrlPattern, Error> UrlPattern::parse(std::string_view pattern) {
     }
     const std::size_t protocol_end = find_unescaped(pattern, ":");
     if (protocol_end == std::string_view::npos) {
-        return std::unexpected(syntax_error(pattern, "a pattern without a base URL needs a protocol"));
+        return std::unexpected(
+            syntax_error(pattern, "a pattern without a base URL needs a protocol"));
     }
 
     RawComponents raw;
@@ -248,7 +249,8 @@ std::expected<UrlPattern, Error> UrlPattern::parse(std::string_view pattern) {
     if (!all_literals(port, digit)) {
         return std::unexpected(syntax_error(pattern, "invalid port"));
     }
-    if (protocol.size() == 1 && port.size() == 1 && port.front() == default_port(protocol.front())) {
+    if (protocol.size() == 1 && port.size() == 1 &&
+        port.front() == default_port(protocol.front())) {
         port.front().clear();
     }
     return result;

@@ -18,7 +18,7 @@ namespace veltrane::platform {
 // Components that the string leaves out follow the standard: those after the last one given
 // match anything, and a given host makes an absent port the empty one.
 class UrlPattern {
-public:
+  public:
     enum Component { Protocol, Username, Password, Hostname, Port, Pathname, Search, Hash };
     static constexpr std::size_t component_count = 8;
 
@@ -29,7 +29,7 @@ public:
     std::string component(Component which) const;
     const std::string& text() const { return text_; }
 
-private:
+  private:
     // A component's literal pieces; a wildcard stands between each pair of neighbours, so
     // "a*b" is {"a", "b"}, "*" is {"", ""} and a literal is a single piece.
     using Pieces = std::vector<std::string>;

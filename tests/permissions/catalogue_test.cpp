@@ -10,12 +10,14 @@ namespace veltrane {
 namespace {
 
 class Catalogue : public ::testing::Test {
-protected:
+  protected:
     static const PermissionCatalogue& catalogue() {
         static const PermissionCatalogue built = build_permission_catalogue();
         return built;
     }
-    static const PermissionManifest& manifest(const std::string& key) { return catalogue().at(key); }
+    static const PermissionManifest& manifest(const std::string& key) {
+        return catalogue().at(key);
+    }
 
     static std::vector<std::string> identifiers(const PermissionManifest& m) {
         std::vector<std::string> names;
@@ -33,9 +35,9 @@ TEST_F(Catalogue, HoldsTheElevenKeysInByteOrderWithTheirCounts) {
         std::size_t default_members;
     };
     const std::vector<Entry> expected = {
-        {"core", 0, 9},         {"core:app", 32, 8},      {"core:event", 8, 4},
-        {"core:image", 10, 5},  {"core:menu", 44, 22},    {"core:path", 16, 8},
-        {"core:resources", 2, 1}, {"core:tray", 24, 12},  {"core:webview", 36, 4},
+        {"core", 0, 9},           {"core:app", 32, 8},   {"core:event", 8, 4},
+        {"core:image", 10, 5},    {"core:menu", 44, 22}, {"core:path", 16, 8},
+        {"core:resources", 2, 1}, {"core:tray", 24, 12}, {"core:webview", 36, 4},
         {"core:window", 158, 28}, {"opener", 7, 3},
     };
     ASSERT_EQ(catalogue().size(), expected.size());
@@ -104,15 +106,23 @@ TEST_F(Catalogue, PermissionsIterateInByteOrder) {
          "deny-text",
          {{"allow-set-as-window-menu", "allow-set-as-windows-menu-for-nsapp"},
           {"allow-set-text", "allow-text"}}},
-        {"core:path", "allow-basename", "deny-resolve-directory",
+        {"core:path",
+         "allow-basename",
+         "deny-resolve-directory",
          {{"allow-resolve", "allow-resolve-directory"}}},
         {"core:resources", "allow-close", "deny-close", {}},
-        {"core:tray", "allow-get-by-id", "deny-set-visible",
+        {"core:tray",
+         "allow-get-by-id",
+         "deny-set-visible",
          {{"allow-set-icon", "allow-set-icon-as-template"}}},
         {"core:webview", "allow-clear-all-browsing-data", "deny-webview-size", {}},
-        {"core:window", "allow-activity-name", "deny-unminimize",
+        {"core:window",
+         "allow-activity-name",
+         "deny-unminimize",
          {{"allow-set-icon", "allow-set-ignore-cursor-events"}}},
-        {"opener", "allow-default-urls", "deny-reveal-item-in-dir",
+        {"opener",
+         "allow-default-urls",
+         "deny-reveal-item-in-dir",
          {{"allow-default-urls", "allow-open-path"}}},
     };
     for (const auto& c : cases) {
@@ -174,8 +184,7 @@ TEST_F(Catalogue, DefaultSetsKeepTheirStoredOrder) {
     EXPECT_EQ(menu.front(), "allow-new");
     EXPECT_EQ(menu.back(), "allow-set-icon");
     const Members& tray = manifest("core:tray").default_set->permissions;
-    EXPECT_EQ(Members(tray.begin(), tray.begin() + 2),
-              (Members{"allow-new", "allow-get-by-id"}));
+    EXPECT_EQ(Members(tray.begin(), tray.begin() + 2), (Members{"allow-new", "allow-get-by-id"}));
     EXPECT_EQ(tray.back(), "allow-set-show-menu-on-left-click");
     const Members& window = manifest("core:window").default_set->permissions;
     EXPECT_EQ(window.front(), "allow-get-all-windows");
@@ -212,10 +221,7 @@ TEST_F(Catalogue, LooksUpPermissionsByHyphenatedIdentifier) {
         {"core:event", "deny-emit-to", {}, {"emit_to"}},
         {"core:app", "allow-framework-version", {"framework_version"}, {}},
         {"core:app", "deny-fetch-data-store-identifiers", {}, {"fetch_data_store_identifiers"}},
-        {"core:menu",
-         "allow-set-as-windows-menu-for-nsapp",
-         {"set_as_windows_menu_for_nsapp"},
-         {}},
+        {"core:menu", "allow-set-as-windows-menu-for-nsapp", {"set_as_windows_menu_for_nsapp"}, {}},
         {"core:tray", "allow-set-icon-with-as-template", {"set_icon_with_as_template"}, {}},
         {"core:tray", "deny-set-icon-with-as-template", {}, {"set_icon_with_as_template"}},
         {"core:webview", "allow-webview-close", {"webview_close"}, {}},

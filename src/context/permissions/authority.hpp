@@ -34,8 +34,8 @@ using ScopeReading = std::expected<TypedScope<Entry>, std::string>;
 template <class Entry>
 ScopeReading<Entry> read_scope(const ResolvedScope& scope) {
     TypedScope<Entry> typed;
-    for (auto [source, target] : {std::pair{&scope.allow, &typed.allow},
-                                  std::pair{&scope.deny, &typed.deny}}) {
+    for (auto [source, target] :
+         {std::pair{&scope.allow, &typed.allow}, std::pair{&scope.deny, &typed.deny}}) {
         for (const nlohmann::json& value : *source) {
             auto entry = Entry::from_scope_entry(value);
             if (!entry) {
@@ -50,7 +50,7 @@ ScopeReading<Entry> read_scope(const ResolvedScope& scope) {
 // Each plugin's global scope in the plugin's entry type, read once per plugin.
 template <class Entry>
 class GlobalScopeReadings {
-public:
+  public:
     template <class Read>
     const ScopeReading<Entry>& get(std::string_view plugin, Read&& read) const {
         std::scoped_lock lock(lock_);
@@ -61,7 +61,7 @@ public:
         return entry->second;
     }
 
-private:
+  private:
     mutable std::mutex lock_;
     mutable TextMap<ScopeReading<Entry>> readings_;
 };
@@ -94,8 +94,8 @@ struct PermissionAuthority {
     // The plugin's global scope (empty when the tables hold none), read on first use.
     template <class Entry>
     const ScopeReading<Entry>& global_scope(std::string_view plugin) const {
-        const auto& readings =
-            global_scope_cache.get_or_insert<GlobalScopeReadings<Entry>>([] { return GlobalScopeReadings<Entry>{}; });
+        const auto& readings = global_scope_cache.get_or_insert<GlobalScopeReadings<Entry>>(
+            [] { return GlobalScopeReadings<Entry>{}; });
         return readings.get(plugin, [&] {
             auto scope = global_scopes.find(plugin);
             return scope == global_scopes.end() ? ScopeReading<Entry>{TypedScope<Entry>{}}

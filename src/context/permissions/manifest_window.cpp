@@ -6,6 +6,7 @@ namespace veltrane {
 
 // The window plugin.
 PermissionManifest core_window_manifest() {
+    // clang-format off
     return build_plugin_manifest(
         {
             "activity_name", "available_monitors", "center", "close", "create",
@@ -43,6 +44,7 @@ PermissionManifest core_window_manifest() {
             "allow-activity-name", "allow-scene-identifier",
             "allow-internal-toggle-maximize"
         });
+    // clang-format on
 }
 
 }  // namespace veltrane

@@ -6,6 +6,7 @@ namespace veltrane {
 
 // The application plugin: identity, visibility, themes and data stores.
 PermissionManifest core_app_manifest() {
+    // clang-format off
     return build_plugin_manifest(
         {
             "app_hide", "app_show", "bundle_type", "default_window_icon", "exit",
@@ -19,10 +20,12 @@ PermissionManifest core_app_manifest() {
             "allow-identifier", "allow-bundle-type", "allow-register-listener",
             "allow-remove-listener", "allow-supports-multiple-windows"
         });
+    // clang-format on
 }
 
 // The event plugin: listening to and emitting events.
 PermissionManifest core_event_manifest() {
+    // clang-format off
     return build_plugin_manifest(
         {
             "emit", "emit_to", "listen", "unlisten"
@@ -30,10 +33,12 @@ PermissionManifest core_event_manifest() {
         {
             "allow-listen", "allow-unlisten", "allow-emit", "allow-emit-to"
         });
+    // clang-format on
 }
 
 // The image plugin: making images and reading their pixels and size.
 PermissionManifest core_image_manifest() {
+    // clang-format off
     return build_plugin_manifest(
         {
             "from_bytes", "from_path", "new", "rgba", "size"
@@ -42,6 +47,7 @@ PermissionManifest core_image_manifest() {
             "allow-new", "allow-from-bytes", "allow-from-path", "allow-rgba",
             "allow-size"
         });
+    // clang-format on
 }
 
 }  // namespace veltrane

@@ -6,6 +6,7 @@ namespace veltrane {
 
 // The menu plugin: menus and items, their state, pop-ups and application or window menus.
 PermissionManifest core_menu_manifest() {
+    // clang-format off
     return build_plugin_manifest(
         {
             "append", "create_default", "get", "insert", "is_checked", "is_enabled",
@@ -23,10 +24,12 @@ PermissionManifest core_menu_manifest() {
             "allow-set-as-windows-menu-for-nsapp", "allow-set-as-help-menu-for-nsapp",
             "allow-is-checked", "allow-set-checked", "allow-set-icon"
         });
+    // clang-format on
 }
 
 // The path plugin: resolving folders and taking apart, joining and normalising paths.
 PermissionManifest core_path_manifest() {
+    // clang-format off
     return build_plugin_manifest(
         {
             "basename", "dirname", "extname", "is_absolute", "join", "normalize",
@@ -36,10 +39,12 @@ PermissionManifest core_path_manifest() {
             "allow-resolve-directory", "allow-resolve", "allow-normalize", "allow-join",
             "allow-dirname", "allow-extname", "allow-basename", "allow-is-absolute"
         });
+    // clang-format on
 }
 
 // The resources plugin.
 PermissionManifest core_resources_manifest() {
+    // clang-format off
     return build_plugin_manifest(
         {
             "close"
@@ -47,6 +52,7 @@ PermissionManifest core_resources_manifest() {
         {
             "allow-close"
         });
+    // clang-format on
 }
 
 }  // namespace veltrane

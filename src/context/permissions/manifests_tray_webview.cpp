@@ -6,6 +6,7 @@ namespace veltrane {
 
 // The tray-icon plugin (catalogue data only: this program has no tray icon).
 PermissionManifest core_tray_manifest() {
+    // clang-format off
     return build_plugin_manifest(
         {
             "get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template",
@@ -19,10 +20,12 @@ PermissionManifest core_tray_manifest() {
             "allow-set-icon-as-template", "allow-set-icon-with-as-template",
             "allow-set-show-menu-on-left-click"
         });
+    // clang-format on
 }
 
 // The built-in web-view plugin.
 PermissionManifest core_webview_manifest() {
+    // clang-format off
     return build_plugin_manifest(
         {
             "clear_all_browsing_data", "create_webview", "create_webview_window",
@@ -36,6 +39,7 @@ PermissionManifest core_webview_manifest() {
             "allow-get-all-webviews", "allow-webview-position", "allow-webview-size",
             "allow-internal-toggle-devtools"
         });
+    // clang-format on
 }
 
 }  // namespace veltrane

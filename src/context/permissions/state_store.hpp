@@ -11,7 +11,7 @@ namespace veltrane {
 // One boxed value per type, made on first use and kept for the store's life, behind the
 // store's own lock. Values never move once stored, so the references handed out stay valid.
 class StateStore {
-public:
+  public:
     StateStore() = default;
     StateStore(StateStore&& other) noexcept {
         std::scoped_lock lock(other.lock_);
@@ -51,7 +51,7 @@ public:
         return values_.empty();
     }
 
-private:
+  private:
     mutable std::mutex lock_;
     mutable std::map<std::type_index, std::shared_ptr<const void>> values_;
 };
