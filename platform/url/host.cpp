@@ -61,11 +61,17 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
 // Whether the last label (ignoring one trailing empty label) is a number, which makes the
 // whole host an IPv4 address or a failure.
 bool ends_in_a_number(std::string_view domain) {
-    if (!domain.empty() && domain.back() == '.') {
+    if (domain.empty())
+        return false;
+    if (domain.back() == '.') {
         domain.remove_suffix(1);
         if (domain.empty())
             return false;
     }
+    // A number ends in a digit or, as "0x", in "x"; most domains end in neither.
+    const char final = domain.back();
+    if (!(final >= '0' && final <= '9') && hex_value(final) < 0 && final != 'x' && final != 'X')
+        return false;
     const auto dot = domain.rfind('.');
     const std::string_view last = dot == std::string_view::npos ? domain : domain.substr(dot + 1);
     if (!last.empty() &&
@@ -91,21 +97,62 @@ std::expected<void, ParseError> append_opaque_host(std::string& out, std::string
     return {};
 }
 
+// How the fast path treats each byte of a host: copied, lower-cased, refused, or handed to
+// the full path (percent signs and non-ASCII bytes).
+enum class DomainByte : std::uint8_t { Copy, Upper, Forbidden, Full };
+
+constexpr std::array<DomainByte, 256> domain_bytes = [] {
+    std::array<DomainByte, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        if (c >= 0x80 || c == '%')
+            table[c] = DomainByte::Full;
+        else if (forbidden_domain[c])
+            table[c] = DomainByte::Forbidden;
+        else if (c >= 'A' && c <= 'Z')
+            table[c] = DomainByte::Upper;
+    }
+    return table;
+}();
+
+// Nearly every host: ASCII without escapes, which domain to ASCII only lower-cases.
+// Returns false when the host needs the full path; a forbidden code point fails only once
+// the whole host is known to be plain, since normalisation can fold "<" followed by a
+// combining mark into one allowed code point.
+std::expected<bool, ParseError> append_plain_domain(std::string& out, std::string_view input) {
+    const std::size_t start = out.size();
+    out.resize(start + input.size());
+    char* to = out.data() + start;
+    bool forbidden = false;
+    for (char c : input) {
+        switch (domain_bytes[static_cast<unsigned char>(c)]) {
+            case DomainByte::Copy:
+                *to++ = c;
+                break;
+            case DomainByte::Upper:
+                *to++ = static_cast<char>(c + 32);
+                break;
+            case DomainByte::Forbidden:
+                forbidden = true;
+                *to++ = c;
+                break;
+            case DomainByte::Full:
+                out.resize(start);
+                return false;
+        }
+    }
+    if (forbidden) {
+        out.resize(start);
+        return std::unexpected(ParseError::InvalidDomainCharacter);
+    }
+    return true;
+}
+
 std::expected<void, ParseError> append_domain(std::string& out, std::string_view input) {
     const std::size_t start = out.size();
-    const bool plain = std::none_of(input.begin(), input.end(), [](char c) {
-        return c == '%' || static_cast<unsigned char>(c) >= 0x80;
-    });
-    if (plain) {
-        // Nearly every host: ASCII without escapes, which domain to ASCII only lower-cases.
-        for (char c : input) {
-            if (is_forbidden(forbidden_domain, c)) {
-                out.resize(start);
-                return std::unexpected(ParseError::InvalidDomainCharacter);
-            }
-            out.push_back(ascii_lower(c));
-        }
-    } else {
+    auto plain = append_plain_domain(out, input);
+    if (!plain)
+        return std::unexpected(plain.error());
+    if (!*plain) {
         const std::string decoded = percent_decode(input);
         if (is_ascii(decoded)) {
             for (char c : decoded)

@@ -1,5 +1,8 @@
 #include "platform/url/input.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace veltrane::url::detail {
 namespace {
 
@@ -49,6 +52,16 @@ std::size_t sequence_length(std::string_view text, std::size_t i, std::size_t* c
     return needed + 1;
 }
 
+// False when any of the eight bytes may be non-ASCII or below 0x0E (tabs and newlines among
+// them); the subtraction's borrows only ever add false alarms.
+bool plain_ascii_word(const char* bytes) {
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t high_bits = 0x8080808080808080;
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return ((word | (word - ones * 0x0E)) & high_bits) == 0;
+}
+
 }  // namespace
 
 std::string_view prepare_input(std::string_view raw, std::string& storage) {
@@ -57,9 +70,14 @@ std::string_view prepare_input(std::string_view raw, std::string& storage) {
     while (!raw.empty() && static_cast<unsigned char>(raw.back()) <= 0x20)
         raw.remove_suffix(1);
 
-    // Most inputs need nothing more: find the first byte that would.
+    // Most inputs need nothing more: find the first byte that would, eight at a time while
+    // they are all printable ASCII.
     std::size_t first = 0;
     for (; first < raw.size(); ++first) {
+        while (first + 8 <= raw.size() && plain_ascii_word(raw.data() + first))
+            first += 8;
+        if (first == raw.size())
+            break;
         const auto byte = static_cast<unsigned char>(raw[first]);
         if (is_tab_or_newline(byte))
             break;

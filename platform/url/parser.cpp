@@ -1,5 +1,7 @@
 #include "platform/url/parser.hpp"
 
+#include <array>
+#include <cstring>
 #include <string>
 
 #include "platform/url/host.hpp"
@@ -12,7 +14,6 @@ namespace {
 
 enum class State {
     SchemeStart,
-    Scheme,
     NoScheme,
     SpecialRelativeOrAuthority,
     PathOrAuthority,
@@ -39,6 +40,9 @@ bool is_alpha(int c) {
 }
 bool is_digit(int c) {
     return c >= '0' && c <= '9';
+}
+bool is_scheme_code_point(char c) {
+    return is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.';
 }
 char lower(int c) {
     return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
@@ -87,6 +91,18 @@ consteval EncodeSet make_path_stop(bool special) {
         set['\\'] = true;
     return set;
 }
+// The bytes that end an authority, and "@", which the authority scan notes on its way.
+using AuthorityByteSet = std::array<bool, 256>;
+consteval AuthorityByteSet make_authority_stop(bool special) {
+    AuthorityByteSet set{};
+    set['/'] = set['?'] = set['#'] = set['@'] = true;
+    if (special)
+        set['\\'] = true;
+    return set;
+}
+constexpr AuthorityByteSet special_authority_stop = make_authority_stop(true);
+constexpr AuthorityByteSet authority_stop = make_authority_stop(false);
+
 constexpr EncodeSet special_path_stop = make_path_stop(true);
 constexpr EncodeSet path_stop = make_path_stop(false);
 
@@ -205,15 +221,18 @@ void Parser::start_fragment() {
 std::expected<void, ParseError> Parser::parse_authority() {
     out_ += "//";
     url_.has_host_ = true;
+    const AuthorityByteSet& stop = special() ? special_authority_stop : authority_stop;
     std::size_t end = p_;
-    const bool backslash_ends = special();
-    while (end < in_.size()) {
-        const char c = in_[end];
-        if (c == '/' || c == '?' || c == '#' || (c == '\\' && backslash_ends))
-            break;
-        ++end;
+    std::size_t at = std::string_view::npos;
+    for (; end < in_.size(); ++end) {
+        const auto byte = static_cast<unsigned char>(in_[end]);
+        if (stop[byte]) {
+            if (byte != '@')
+                break;
+            at = end - p_;
+        }
     }
-    const auto at = in_.substr(p_, end - p_).rfind('@');
+    authority_end_ = end;
     if (at == std::string_view::npos) {
         url_.username_end_ = url_.host_start_ = size();
         return {};
@@ -241,22 +260,26 @@ std::expected<void, ParseError> Parser::parse_authority() {
 // The host state and the port state: from the host to the end of the authority.
 std::expected<void, ParseError> Parser::parse_host_and_port() {
     const bool sp = special();
+    // The host ends at the first ":" outside brackets, or with the authority.
     std::size_t end = p_;
     bool inside_brackets = false;
-    while (end < in_.size()) {
+    if (p_ < authority_end_ && in_[p_] != '[') {
+        // Outside an IPv6 address a bracket is a forbidden host code point, so any ":" may
+        // end such a host: it fails either way.
+        const void* colon = std::memchr(in_.data() + p_, ':', authority_end_ - p_);
+        end = colon ? static_cast<const char*>(colon) - in_.data() : authority_end_;
+    }
+    for (; end < authority_end_; ++end) {
         const char c = in_[end];
-        if (c == '/' || c == '?' || c == '#' || (c == '\\' && sp))
-            break;
         if (c == ':' && !inside_brackets)
             break;
         if (c == '[')
             inside_brackets = true;
-        if (c == ']')
+        else if (c == ']')
             inside_brackets = false;
-        ++end;
     }
     const std::string_view host = in_.substr(p_, end - p_);
-    const bool has_port = end < in_.size() && in_[end] == ':';
+    const bool has_port = end < authority_end_;
     if (host.empty() && (sp || has_port))
         return std::unexpected(ParseError::EmptyHost);
     auto parsed = append_host(out_, host, sp);
@@ -275,11 +298,8 @@ std::expected<void, ParseError> Parser::parse_host_and_port() {
         if (port > 65535)
             return std::unexpected(ParseError::InvalidPort);
     }
-    if (p_ < in_.size()) {
-        const char c = in_[p_];
-        if (!(c == '/' || c == '?' || c == '#' || (c == '\\' && sp)))
-            return std::unexpected(ParseError::InvalidPort);
-    }
+    if (p_ != authority_end_)
+        return std::unexpected(ParseError::InvalidPort);
     if (digits == 0 ||
         static_cast<int>(port) == default_port(static_cast<SchemeKind>(url_.scheme_kind_)))
         return {};
@@ -339,26 +359,22 @@ std::expected<void, ParseError> Parser::run() {
     for (;;) {
         const int c = p_ < n ? static_cast<unsigned char>(in_[p_]) : eof;
         switch (state) {
-            case State::SchemeStart:
+            case State::SchemeStart: {
+                // The scheme state in one step: a scheme is read only when a ":" ends it.
+                std::size_t end = 0;
                 if (is_alpha(c)) {
-                    out_.push_back(lower(c));
-                    state = State::Scheme;
-                    break;
+                    end = 1;
+                    while (end < n && is_scheme_code_point(in_[end]))
+                        ++end;
                 }
-                state = State::NoScheme;
-                continue;
-
-            case State::Scheme:
-                if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
-                    out_.push_back(lower(c));
-                    break;
-                }
-                if (c != ':') {
-                    out_.clear();
-                    p_ = 0;
+                if (end == 0 || end == n || in_[end] != ':') {
                     state = State::NoScheme;
                     continue;
                 }
+                out_.resize(end);
+                for (std::size_t i = 0; i < end; ++i)
+                    out_[i] = lower(static_cast<unsigned char>(in_[i]));
+                p_ = end;
                 end_scheme();
                 if (is_file()) {
                     state = State::File;
@@ -375,6 +391,7 @@ std::expected<void, ParseError> Parser::run() {
                     state = State::OpaquePath;
                 }
                 break;
+            }
 
             case State::NoScheme:
                 if (base_ == nullptr)

@@ -46,6 +46,7 @@ class Parser {
     std::string& out_;
     std::size_t p_ = 0;
     std::uint32_t segment_start_ = 0;
+    std::size_t authority_end_ = 0;
 };
 
 }  // namespace veltrane::url::detail
