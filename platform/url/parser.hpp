@@ -38,14 +38,14 @@ class Parser {
     bool special() const;
     bool is_file() const;
     bool starts_with_windows_drive_letter(std::size_t at) const;
-    std::uint32_t size() const { return static_cast<std::uint32_t>(out_.size()); }
+    std::size_t size() const { return out_.size(); }
 
     std::string_view in_;
     const Url* base_;
     Url url_;
     std::string& out_;
     std::size_t p_ = 0;
-    std::uint32_t segment_start_ = 0;
+    std::size_t segment_start_ = 0;
     std::size_t authority_end_ = 0;
 };
 

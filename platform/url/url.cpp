@@ -57,16 +57,16 @@ std::expected<Url, ParseError> Url::join(std::string_view reference) const {
     return detail::Parser::parse(reference, this);
 }
 
-std::uint32_t Url::path_end() const {
+std::size_t Url::path_end() const {
     if (query_start_ != npos)
         return query_start_;
     if (fragment_start_ != npos)
         return fragment_start_;
-    return static_cast<std::uint32_t>(href_.size());
+    return href_.size();
 }
 
-std::uint32_t Url::query_end() const {
-    return fragment_start_ != npos ? fragment_start_ : static_cast<std::uint32_t>(href_.size());
+std::size_t Url::query_end() const {
+    return fragment_start_ != npos ? fragment_start_ : href_.size();
 }
 
 std::string_view Url::href() const {

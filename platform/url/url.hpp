@@ -7,6 +7,7 @@
 // components within it, so that every getter is a view into that string.
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -72,23 +73,23 @@ class Url {
 
   private:
     friend class detail::Parser;
-    static constexpr std::uint32_t npos = UINT32_MAX;
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-    std::uint32_t path_end() const;
-    std::uint32_t query_end() const;
+    std::size_t path_end() const;
+    std::size_t query_end() const;
 
     // href_ is scheme ":" ["//" [username [":" password] "@"] host [":" port]] path
     // ["?" query] ["#" fragment]; a URL without a host whose path starts with "//" carries
     // "/." before the path.
     std::string href_;
-    std::uint32_t scheme_end_ = 0;    // index of the ":" after the scheme
-    std::uint32_t username_end_ = 0;  // end of the user name (start is after "//")
-    std::uint32_t host_start_ = 0;    // after "@" when there are credentials
-    std::uint32_t host_end_ = 0;
-    std::uint32_t port_end_ = 0;  // host_end_ when there is no port
-    std::uint32_t path_start_ = 0;
-    std::uint32_t query_start_ = npos;     // index of "?"
-    std::uint32_t fragment_start_ = npos;  // index of "#"
+    std::size_t scheme_end_ = 0;    // index of the ":" after the scheme
+    std::size_t username_end_ = 0;  // end of the user name (start is after "//")
+    std::size_t host_start_ = 0;    // after "@" when there are credentials
+    std::size_t host_end_ = 0;
+    std::size_t port_end_ = 0;  // host_end_ when there is no port
+    std::size_t path_start_ = 0;
+    std::size_t query_start_ = npos;     // index of "?"
+    std::size_t fragment_start_ = npos;  // index of "#"
     std::int32_t port_ = -1;
     std::uint8_t scheme_kind_ = 0;
     bool has_host_ = false;
