@@ -130,3 +130,30 @@ TEST(UrlAccessors, ErrorsHaveNamesAndDescriptions) {
 }
 
 }  // namespace
+
+// Byte input that the WPT data (JSON text) cannot carry: ill-formed UTF-8 reads as U+FFFD,
+// one per maximal subpart, before tabs and newlines are dropped.
+TEST(UrlBytes, IllFormedUtf8BecomesReplacementCharacters) {
+    using namespace std::string_view_literals;
+    struct Case {
+        std::string_view input;
+        std::string_view href;
+    };
+    const Case cases[] = {
+        {"http://h/\xFF"sv, "http://h/%EF%BF%BD"},
+        {"http://h/\xE2\x82"sv, "http://h/%EF%BF%BD"},
+        {"http://h/\xED\xA0\x80"sv, "http://h/%EF%BF%BD%EF%BF%BD%EF%BF%BD"},
+        {"http://h/\xC3\t\xA9"sv, "http://h/%EF%BF%BD%EF%BF%BD"},
+        {"http://h/\xF0\x9F\x98\x80?\xC3\xA9#\x80"sv, "http://h/%F0%9F%98%80?%C3%A9#%EF%BF%BD"},
+        {"http://h/a\0b"sv, "http://h/a%00b"},
+        {"foo:\xFE"sv, "foo:%EF%BF%BD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.href);
+        const auto url = Url::parse(c.input);
+        ASSERT_TRUE(url.has_value()) << name(url.error());
+        EXPECT_EQ(url->href(), c.href);
+    }
+    EXPECT_EQ(Url::parse("http://\xFF/"sv).error(), ParseError::IdnaError);
+    EXPECT_EQ(Url::parse("http://a%FF/"sv).error(), ParseError::IdnaError);
+}
