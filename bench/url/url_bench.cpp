@@ -17,16 +17,20 @@
 
 namespace {
 
-std::string source_path(const char* relative) { return std::string(VELTRANE_SOURCE_DIR) + "/" + relative; }
+std::string source_path(const char* relative) {
+    return std::string(VELTRANE_SOURCE_DIR) + "/" + relative;
+}
 
 std::vector<std::string> wpt_inputs() {
     std::vector<std::string> inputs;
     std::ifstream urls(source_path("tests/data/wpt/urltestdata.json"));
     for (const auto& test : nlohmann::json::parse(urls))
-        if (test.is_object()) inputs.push_back(test["input"].get<std::string>());
+        if (test.is_object())
+            inputs.push_back(test["input"].get<std::string>());
     std::ifstream hosts(source_path("tests/data/wpt/toascii.json"));
     for (const auto& test : nlohmann::json::parse(hosts))
-        if (test.is_object()) inputs.push_back("https://" + test["input"].get<std::string>() + "/x");
+        if (test.is_object())
+            inputs.push_back("https://" + test["input"].get<std::string>() + "/x");
     return inputs;
 }
 
@@ -34,7 +38,8 @@ std::vector<std::string> everyday_addresses() {
     std::vector<std::string> inputs;
     std::ifstream in(source_path("bench/url/addresses.txt"));
     for (std::string line; std::getline(in, line);)
-        if (!line.empty()) inputs.push_back(line);
+        if (!line.empty())
+            inputs.push_back(line);
     return inputs;
 }
 
@@ -49,13 +54,15 @@ void parse_all(benchmark::State& state, Parse parse) {
     const auto& set = inputs(static_cast<int>(state.range(0)));
     std::size_t parsed = 0;
     for (auto _ : state)
-        for (const auto& input : set) parsed += parse(input) ? 1 : 0;
+        for (const auto& input : set)
+            parsed += parse(input) ? 1 : 0;
     benchmark::DoNotOptimize(parsed);
     state.SetLabel(state.range(0) == 0 ? "wpt" : "everyday");
-    state.counters["ns/address"] =
-        benchmark::Counter(static_cast<double>(set.size()) * 1e-9,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["parsed"] = static_cast<double>(parsed) / static_cast<double>(state.iterations());
+    state.counters["ns/address"] = benchmark::Counter(
+        static_cast<double>(set.size()) * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["parsed"] =
+        static_cast<double>(parsed) / static_cast<double>(state.iterations());
 }
 
 void veltrane_url(benchmark::State& state) {
@@ -69,7 +76,8 @@ void veltrane_url(benchmark::State& state) {
 void glib_g_uri_parse(benchmark::State& state) {
     parse_all(state, [](const std::string& input) {
         GUri* uri = g_uri_parse(input.c_str(), G_URI_FLAGS_NONE, nullptr);
-        if (uri == nullptr) return false;
+        if (uri == nullptr)
+            return false;
         g_uri_unref(uri);
         return true;
     });
@@ -78,7 +86,8 @@ void glib_g_uri_parse(benchmark::State& state) {
 void curl_url_api(benchmark::State& state) {
     parse_all(state, [](const std::string& input) {
         CURLU* url = curl_url();
-        const bool ok = curl_url_set(url, CURLUPART_URL, input.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK;
+        const bool ok =
+            curl_url_set(url, CURLUPART_URL, input.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK;
         curl_url_cleanup(url);
         return ok;
     });
@@ -97,7 +106,8 @@ void boost_url_parse_uri(benchmark::State& state) {
 void boost_url_normalized(benchmark::State& state) {
     parse_all(state, [](const std::string& input) {
         auto view = boost::urls::parse_uri(input);
-        if (!view) return false;
+        if (!view)
+            return false;
         boost::urls::url url(*view);
         url.normalize();
         benchmark::DoNotOptimize(url);
