@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/app.hpp"
+#include "platform/command_check.hpp"
+
+namespace veltrane::platform {
+
+// The DOM events on which a page's requests and their answers travel between the page's own
+// script world and the backend's relay, which reads the page's address itself.
+inline constexpr std::string_view bridge_request_event = "veltrane-bridge:request";
+inline constexpr std::string_view bridge_answer_event = "veltrane-bridge:answer";
+
+// The page bridge script, for every frame of every page: window.__VELTRANE__.invoke(command,
+// args) sends a request event and returns a promise that the answer event settles, resolved
+// with the command's value or rejected with the error text. `pattern_name` is the form in
+// which pages talk to the native side, written into the script ("brownfield").
+std::string page_bridge_script(std::string_view pattern_name);
+
+// The window plugin's drag-region script: a primary-button press on an element carrying
+// data-veltrane-drag-region asks to start dragging the window, a double press to toggle its
+// maximised state.
+extern const std::string_view drag_region_script;
+
+// What one web view's bridge answers with: the framework's hold on the authority, the
+// application's command handler, the per-launch key that the relay carries and the labels of
+// the web view and its window.
+struct BridgeEndpoint {
+    const CommandGate* gate = nullptr;
+    CommandHandler command_handler;
+    std::string invoke_key;
+    std::string window_label;
+    std::string webview_label;
+};
+
+// Answers one relayed request, {"key", "url", "command", "args"} as JSON text, with
+// {"ok": true, "value": ...} or {"ok": false, "error": "..."} as JSON text. A page on the
+// framework's local origin is Local, every other page Remote.
+std::string answer_bridge_message(const BridgeEndpoint& endpoint, std::string_view message);
+
+}  // namespace veltrane::platform
