@@ -40,13 +40,6 @@ constexpr std::string_view page_bridge_template = R"js(
 })();
 )js";
 
-void replace_all(std::string& text, std::string_view placeholder, std::string_view value) {
-    for (std::size_t at = text.find(placeholder); at != std::string::npos;
-         at = text.find(placeholder, at + value.size())) {
-        text.replace(at, placeholder.size(), value);
-    }
-}
-
 // Texts from a command handler may hold bytes that are not UTF-8; they are replaced rather
 // than failing the answer.
 std::string serialise(const nlohmann::json& answer) {
@@ -84,12 +77,23 @@ const std::string_view drag_region_script = R"js(
 })();
 )js";
 
+std::string fill_script(
+    std::string_view script,
+    std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+    std::string text(script);
+    for (const auto& [placeholder, value] : values) {
+        for (std::size_t at = text.find(placeholder); at != std::string::npos;
+             at = text.find(placeholder, at + value.size())) {
+            text.replace(at, placeholder.size(), value);
+        }
+    }
+    return text;
+}
+
 std::string page_bridge_script(std::string_view pattern_name) {
-    std::string script(page_bridge_template);
-    replace_all(script, "@ANSWER@", bridge_answer_event);
-    replace_all(script, "@REQUEST@", bridge_request_event);
-    replace_all(script, "@PATTERN@", pattern_name);
-    return script;
+    return fill_script(page_bridge_template, {{"@ANSWER@", bridge_answer_event},
+                                              {"@REQUEST@", bridge_request_event},
+                                              {"@PATTERN@", pattern_name}});
 }
 
 std::string answer_bridge_message(const BridgeEndpoint& endpoint, std::string_view message) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/app.hpp"
 #include "platform/command_check.hpp"
@@ -18,6 +20,11 @@ inline constexpr std::string_view bridge_answer_event = "veltrane-bridge:answer"
 // with the command's value or rejected with the error text. `pattern_name` is the form in
 // which pages talk to the native side, written into the script ("brownfield").
 std::string page_bridge_script(std::string_view pattern_name);
+
+// The script text with each "@NAME@" placeholder replaced by its value.
+std::string fill_script(
+    std::string_view script,
+    std::initializer_list<std::pair<std::string_view, std::string_view>> values);
 
 // The window plugin's drag-region script: a primary-button press on an element carrying
 // data-veltrane-drag-region asks to start dragging the window, a double press to toggle its

@@ -1,0 +1,171 @@
+// The bridge in a real web engine: pages on the local origin and elsewhere, frames, a page that
+// lies about its address, and the drag-region script.
+#include <gtest/gtest.h>
+
+#include <gtk/gtk.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "platform/gtk/bridge.hpp"
+#include "src/context/permissions/authority.hpp"
+
+namespace veltrane::platform::gtk {
+namespace {
+
+// Each page collects its answers and then shows them in its title, prefixed "done:".
+constexpr std::string_view collector = R"js(
+  var results = [];
+  function ask(label, command, args) {
+    return window.__VELTRANE__.invoke(command, args).then(
+      function (value) { results.push([label, 'resolved', value]); },
+      function (error) { results.push([label, 'rejected', error]); });
+  }
+  function finish() { document.title = 'done:' + JSON.stringify(results); }
+)js";
+
+class GtkBridge : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(gtk_init_check(nullptr, nullptr)); }
+
+    void SetUp() override {
+        window_ = gtk_offscreen_window_new();
+        view_ = WEBKIT_WEB_VIEW(webkit_web_view_new());
+        gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+        gtk_widget_show_all(window_);
+        install_page_bridge(view_,
+                            BridgeEndpoint{
+                                .gate = &gate_,
+                                .command_handler = [](std::string_view command,
+                                                      const nlohmann::json& args)
+                                    -> std::expected<nlohmann::json, Error> {
+                                    if (command == "echo") {
+                                        return args;
+                                    }
+                                    return std::unexpected(
+                                        Error{"command " + std::string(command) + " not found"});
+                                },
+                                .invoke_key = "test-key",
+                                .window_label = "main",
+                                .webview_label = "main",
+                            },
+                            "brownfield");
+    }
+    void TearDown() override { gtk_widget_destroy(window_); }
+
+    // Loads the page at `address` and returns what it reported.
+    nlohmann::json run_page(const std::string& body_script, const char* address) {
+        const std::string html = "<!DOCTYPE html><html><head><script>" + std::string(collector) +
+                                 "</script></head><body><div id='bar' data-veltrane-drag-region>"
+                                 "bar</div><script>" +
+                                 body_script + "</script></body></html>";
+        webkit_web_view_load_html(view_, html.c_str(), address);
+        const gint64 deadline = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
+        while (g_get_monotonic_time() < deadline) {
+            g_main_context_iteration(nullptr, FALSE);
+            const char* title = webkit_web_view_get_title(view_);
+            if (title && g_str_has_prefix(title, "done:")) {
+                return nlohmann::json::parse(title + 5);
+            }
+            g_usleep(1000);
+        }
+        ADD_FAILURE() << "the page at " << address << " reported nothing";
+        return nullptr;
+    }
+
+    static nlohmann::json refused(const char* label, const std::string& command) {
+        return {label, "rejected", "Command " + command + " not allowed by ACL"};
+    }
+
+    const PermissionAuthority authority_ = build_permission_authority();
+    const CommandGate gate_{authority_};
+    GtkWidget* window_ = nullptr;
+    WebKitWebView* view_ = nullptr;
+};
+
+TEST_F(GtkBridge, RemotePagesAreRefusedEverything) {
+    const auto results = run_page(R"js(
+      results.push(['pattern', window.__VELTRANE__.pattern]);
+      Promise.all([
+        ask('open_url', 'plugin:opener|open_url', {url: 'https://example.com/'}),
+        ask('echo', 'echo', {n: 1}),
+      ]).then(finish);
+    )js",
+                                  "http://127.0.0.1:47811/dashboard");
+    EXPECT_EQ(results, (nlohmann::json{{"pattern", "brownfield"},
+                                       refused("open_url", "plugin:opener|open_url"),
+                                       refused("echo", "echo")}));
+}
+
+TEST_F(GtkBridge, LocalPagesReachTheApplicationButTheirFramesDoNot) {
+    const auto results = run_page(R"js(
+      var frame = document.createElement('iframe');
+      frame.srcdoc = '<script>window.__VELTRANE__.invoke("echo", {}).then(' +
+                     'function () { parent.postMessage("resolved", "*"); },' +
+                     'function (e) { parent.postMessage(e, "*"); });</script>';
+      var fromFrame = new Promise(function (resolve) {
+        addEventListener('message', function (event) { results.push(['frame', event.data]); resolve(); });
+      });
+      document.body.appendChild(frame);
+      Promise.all([
+        ask('echo', 'echo', {n: 1}),
+        ask('greet', 'greet', {}),
+        ask('drag', 'plugin:window|start_dragging', {}),
+        fromFrame,
+      ]).then(finish);
+    )js",
+                                  "veltrane://localhost/index.html");
+    EXPECT_EQ(results, (nlohmann::json{{"echo", "resolved", {{"n", 1}}},
+                                       {"greet", "rejected", "command greet not found"},
+                                       refused("drag", "plugin:window|start_dragging"),
+                                       {"frame", "Command echo not allowed by ACL"}}));
+}
+
+TEST_F(GtkBridge, APageCannotPassForTheLocalOrigin) {
+    // The page sends a request of its own naming the local origin; the relay answers it with
+    // the page's real address.
+    const auto results = run_page(R"js(
+      document.addEventListener('veltrane-bridge:answer', function (event) {
+        var answer = JSON.parse(event.detail);
+        if (answer.id === 1000) { results.push(['forged', answer.ok, answer.error]); finish(); }
+      });
+      document.dispatchEvent(new CustomEvent('veltrane-bridge:request', {detail: JSON.stringify(
+        {id: 1000, command: 'echo', args: {}, url: 'veltrane://localhost/', key: 'test-key'})}));
+    )js",
+                                  "http://127.0.0.1:47811/dashboard");
+    EXPECT_EQ(results,
+              (nlohmann::json{{"forged", false, "Command echo not allowed by ACL"}}));
+}
+
+TEST_F(GtkBridge, TheDragRegionAsksForDraggingAndMaximising) {
+    const auto results = run_page(R"js(
+      var bridge = window.__VELTRANE__;
+      var invoke = bridge.invoke;
+      var asked = [];
+      bridge.invoke = function (command, args) {
+        var answer = invoke(command, args);
+        asked.push(answer.then(function () { results.push([command, 'resolved']); },
+                               function (error) { results.push([command, error]); }));
+        return answer;
+      };
+      var bar = document.getElementById('bar');
+      function press(detail, button) {
+        bar.dispatchEvent(new MouseEvent('mousedown', {bubbles: true, detail: detail, button: button}));
+      }
+      press(1, 0);
+      press(2, 0);
+      press(1, 2);  // the secondary button asks for nothing
+      document.body.dispatchEvent(new MouseEvent('mousedown', {bubbles: true, detail: 1}));
+      setTimeout(function () { Promise.all(asked).then(finish); }, 200);
+    )js",
+                                  "http://127.0.0.1:47811/dashboard");
+    EXPECT_EQ(results, (nlohmann::json{
+                           {"plugin:window|start_dragging",
+                            "Command plugin:window|start_dragging not allowed by ACL"},
+                           {"plugin:window|internal_toggle_maximize",
+                            "Command plugin:window|internal_toggle_maximize not allowed by ACL"}}));
+}
+
+}  // namespace
+}  // namespace veltrane::platform::gtk
