@@ -13,6 +13,16 @@ constexpr std::string_view page_bridge_template = R"js(
   if (window.__VELTRANE__) return;
   var pending = new Map();
   var last = 0;
+  var relayReady = false;
+  var unsent = [];
+  function send(request) {
+    document.dispatchEvent(new CustomEvent('@REQUEST@', {detail: request}));
+  }
+  document.addEventListener('@READY@', function () {
+    if (relayReady) return;
+    relayReady = true;
+    unsent.splice(0).forEach(send);
+  });
   document.addEventListener('@ANSWER@', function (event) {
     if (typeof event.detail !== 'string') return;
     var answer = JSON.parse(event.detail);
@@ -33,10 +43,12 @@ constexpr std::string_view page_bridge_template = R"js(
         return;
       }
       pending.set(id, {resolve: resolve, reject: reject});
-      document.dispatchEvent(new CustomEvent('@REQUEST@', {detail: request}));
+      if (relayReady) send(request);
+      else unsent.push(request);
     });
   }
   window.__VELTRANE__ = {invoke: invoke, pattern: '@PATTERN@'};
+  document.dispatchEvent(new CustomEvent('@PROBE@'));
 })();
 )js";
 
@@ -93,6 +105,8 @@ std::string fill_script(
 std::string page_bridge_script(std::string_view pattern_name) {
     return fill_script(page_bridge_template, {{"@ANSWER@", bridge_answer_event},
                                               {"@REQUEST@", bridge_request_event},
+                                              {"@READY@", bridge_ready_event},
+                                              {"@PROBE@", bridge_probe_event},
                                               {"@PATTERN@", pattern_name}});
 }
 

@@ -11,9 +11,13 @@
 namespace veltrane::platform {
 
 // The DOM events on which a page's requests and their answers travel between the page's own
-// script world and the backend's relay, which reads the page's address itself.
+// script world and the backend's relay, which reads the page's address itself. The engine may
+// start the relay after the page's first scripts, so the two greet each other: the page asks
+// with a probe, the relay says it is ready, and requests made before that wait for it.
 inline constexpr std::string_view bridge_request_event = "veltrane-bridge:request";
 inline constexpr std::string_view bridge_answer_event = "veltrane-bridge:answer";
+inline constexpr std::string_view bridge_probe_event = "veltrane-bridge:probe";
+inline constexpr std::string_view bridge_ready_event = "veltrane-bridge:ready";
 
 // The page bridge script, for every frame of every page: window.__VELTRANE__.invoke(command,
 // args) sends a request event and returns a promise that the answer event settles, resolved

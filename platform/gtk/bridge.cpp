@@ -14,10 +14,14 @@ constexpr const char* relay_channel = "veltrane";
 
 constexpr std::string_view relay_template = R"js(
 (function () {
-  var handlers = window.webkit && window.webkit.messageHandlers;
-  var channel = handlers && handlers['@CHANNEL@'];
-  if (!channel) return;
+  // The engine may hand the channel to this world only after the document has started.
+  function channel() {
+    var handlers = window.webkit && window.webkit.messageHandlers;
+    return handlers && handlers['@CHANNEL@'];
+  }
   var key = @KEY@;
+  function ready() { document.dispatchEvent(new CustomEvent('@READY@')); }
+  document.addEventListener('@PROBE@', ready);
   document.addEventListener('@REQUEST@', function (event) {
     if (typeof event.detail !== 'string') return;
     var request;
@@ -30,10 +34,16 @@ constexpr std::string_view relay_template = R"js(
     }
     var message = JSON.stringify({key: key, url: location.href, command: request.command,
                                   args: request.args});
-    channel.postMessage(message).then(
+    var open = channel();
+    if (!open) {
+      settle({ok: false, error: 'the page bridge is not available'});
+      return;
+    }
+    open.postMessage(message).then(
       function (text) { settle(JSON.parse(text)); },
       function (error) { settle({ok: false, error: String(error && error.message || error)}); });
   });
+  ready();
 })();
 )js";
 
@@ -41,19 +51,21 @@ std::string relay_script(std::string_view invoke_key) {
     return fill_script(relay_template, {{"@CHANNEL@", relay_channel},
                                         {"@KEY@", nlohmann::json(invoke_key).dump()},
                                         {"@REQUEST@", bridge_request_event},
-                                        {"@ANSWER@", bridge_answer_event}});
+                                        {"@ANSWER@", bridge_answer_event},
+                                        {"@PROBE@", bridge_probe_event},
+                                        {"@READY@", bridge_ready_event}});
 }
 
 // Adds a script that runs at the start of every frame's document, in the page's own world
 // or, when one is named, in that world.
 void add_script(WebKitUserContentManager* content, const std::string& source, const char* world) {
     WebKitUserScript* script =
-        world ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
-                                                 nullptr, nullptr)
-              : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
-                                       nullptr);
+        world
+            ? webkit_user_script_new_for_world(
+                  source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr)
+            : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
 }

@@ -25,32 +25,46 @@ constexpr std::string_view collector = R"js(
   function finish() { document.title = 'done:' + JSON.stringify(results); }
 )js";
 
+// The page that the local origin serves for every path.
+std::string local_page;
+
+void serve_local_page(WebKitURISchemeRequest* request, gpointer) {
+    GInputStream* stream = g_memory_input_stream_new_from_data(
+        g_strdup(local_page.c_str()), static_cast<gssize>(local_page.size()), g_free);
+    webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(local_page.size()),
+                                     "text/html");
+    g_object_unref(stream);
+}
+
 class GtkBridge : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(gtk_init_check(nullptr, nullptr)); }
+  protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+        webkit_web_context_register_uri_scheme(webkit_web_context_get_default(), "veltrane",
+                                               serve_local_page, nullptr, nullptr);
+    }
 
     void SetUp() override {
         window_ = gtk_offscreen_window_new();
         view_ = WEBKIT_WEB_VIEW(webkit_web_view_new());
         gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
         gtk_widget_show_all(window_);
-        install_page_bridge(view_,
-                            BridgeEndpoint{
-                                .gate = &gate_,
-                                .command_handler = [](std::string_view command,
-                                                      const nlohmann::json& args)
-                                    -> std::expected<nlohmann::json, Error> {
-                                    if (command == "echo") {
-                                        return args;
-                                    }
-                                    return std::unexpected(
-                                        Error{"command " + std::string(command) + " not found"});
-                                },
-                                .invoke_key = "test-key",
-                                .window_label = "main",
-                                .webview_label = "main",
-                            },
-                            "brownfield");
+        install_page_bridge(
+            view_,
+            BridgeEndpoint{
+                .gate = &gate_,
+                .command_handler = [](std::string_view command, const nlohmann::json& args)
+                    -> std::expected<nlohmann::json, Error> {
+                    if (command == "echo") {
+                        return args;
+                    }
+                    return std::unexpected(Error{"command " + std::string(command) + " not found"});
+                },
+                .invoke_key = "test-key",
+                .window_label = "main",
+                .webview_label = "main",
+            },
+            "brownfield");
     }
     void TearDown() override { gtk_widget_destroy(window_); }
 
@@ -60,7 +74,12 @@ protected:
                                  "</script></head><body><div id='bar' data-veltrane-drag-region>"
                                  "bar</div><script>" +
                                  body_script + "</script></body></html>";
-        webkit_web_view_load_html(view_, html.c_str(), address);
+        if (g_str_has_prefix(address, "veltrane:")) {
+            local_page = html;
+            webkit_web_view_load_uri(view_, address);
+        } else {
+            webkit_web_view_load_html(view_, html.c_str(), address);
+        }
         const gint64 deadline = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
         while (g_get_monotonic_time() < deadline) {
             g_main_context_iteration(nullptr, FALSE);
@@ -101,9 +120,10 @@ TEST_F(GtkBridge, RemotePagesAreRefusedEverything) {
 TEST_F(GtkBridge, LocalPagesReachTheApplicationButTheirFramesDoNot) {
     const auto results = run_page(R"js(
       var frame = document.createElement('iframe');
+      // The frame's own script, written so that it does not end this one.
       frame.srcdoc = '<script>window.__VELTRANE__.invoke("echo", {}).then(' +
                      'function () { parent.postMessage("resolved", "*"); },' +
-                     'function (e) { parent.postMessage(e, "*"); });</script>';
+                     'function (e) { parent.postMessage(e, "*"); });</scr' + 'ipt>';
       var fromFrame = new Promise(function (resolve) {
         addEventListener('message', function (event) { results.push(['frame', event.data]); resolve(); });
       });
@@ -134,8 +154,7 @@ TEST_F(GtkBridge, APageCannotPassForTheLocalOrigin) {
         {id: 1000, command: 'echo', args: {}, url: 'veltrane://localhost/', key: 'test-key'})}));
     )js",
                                   "http://127.0.0.1:47811/dashboard");
-    EXPECT_EQ(results,
-              (nlohmann::json{{"forged", false, "Command echo not allowed by ACL"}}));
+    EXPECT_EQ(results, (nlohmann::json{{"forged", false, "Command echo not allowed by ACL"}}));
 }
 
 TEST_F(GtkBridge, TheDragRegionAsksForDraggingAndMaximising) {
@@ -160,11 +179,12 @@ TEST_F(GtkBridge, TheDragRegionAsksForDraggingAndMaximising) {
       setTimeout(function () { Promise.all(asked).then(finish); }, 200);
     )js",
                                   "http://127.0.0.1:47811/dashboard");
-    EXPECT_EQ(results, (nlohmann::json{
-                           {"plugin:window|start_dragging",
-                            "Command plugin:window|start_dragging not allowed by ACL"},
-                           {"plugin:window|internal_toggle_maximize",
-                            "Command plugin:window|internal_toggle_maximize not allowed by ACL"}}));
+    EXPECT_EQ(results,
+              nlohmann::json::array(
+                  {{"plugin:window|start_dragging",
+                    "Command plugin:window|start_dragging not allowed by ACL"},
+                   {"plugin:window|internal_toggle_maximize",
+                    "Command plugin:window|internal_toggle_maximize not allowed by ACL"}}));
 }
 
 }  // namespace
