@@ -336,6 +336,43 @@ std::expected<bool, ParseError> Parser::parse_file_host() {
     return false;
 }
 
+// The path state's text: appends the segment from p_, percent-encoded, and leaves p_ on
+// the delimiter that ends it (or at the end).
+void Parser::append_path_segment() {
+    const EncodeSet& stop = special() ? special_path_stop : path_stop;
+    std::size_t i = p_;
+    std::size_t run = i;
+    for (; i < in_.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(in_[i]);
+        if (!stop[byte])
+            continue;
+        // The stop set holds a backslash only where it ends a segment.
+        if (byte == '/' || byte == '?' || byte == '#' || byte == '\\')
+            break;
+        out_.append(in_.data() + run, i - run);
+        append_percent_encoded_byte(out_, byte);
+        run = i + 1;
+    }
+    out_.append(in_.data() + run, i - run);
+    p_ = i;
+}
+
+// The opaque path state's text, up to "?" or "#": a space right before either is encoded
+// so that it survives a later removal of the query or fragment.
+void Parser::append_opaque_path() {
+    std::size_t i = p_;
+    for (; i < in_.size(); ++i) {
+        const char byte = in_[i];
+        if (byte == '?' || byte == '#')
+            break;
+        if (byte == ' ' && i + 1 < in_.size() && (in_[i + 1] == '?' || in_[i + 1] == '#'))
+            out_ += "%20";
+        else
+            append_encoded(out_, in_.substr(i, 1), c0_control_set);
+    }
+    p_ = i;
+}
+
 // A URL without a host whose path starts with an empty segment would read back as one with
 // a host; "/." before the path keeps it a path.
 void Parser::finish() {
@@ -595,23 +632,7 @@ std::expected<void, ParseError> Parser::run() {
                 break;
 
             case State::Path: {
-                const EncodeSet& stop = special() ? special_path_stop : path_stop;
-                std::size_t i = p_;
-                std::size_t run = i;
-                while (i < n) {
-                    const auto byte = static_cast<unsigned char>(in_[i]);
-                    if (stop[byte]) {
-                        // The stop set holds a backslash only where it ends a segment.
-                        if (byte == '/' || byte == '?' || byte == '#' || byte == '\\')
-                            break;
-                        out_.append(in_.data() + run, i - run);
-                        append_percent_encoded_byte(out_, byte);
-                        run = i + 1;
-                    }
-                    ++i;
-                }
-                out_.append(in_.data() + run, i - run);
-                p_ = i;
+                append_path_segment();
                 const int d = p_ < n ? static_cast<unsigned char>(in_[p_]) : eof;
                 end_segment(d);
                 if (d == '?') {
@@ -626,18 +647,8 @@ std::expected<void, ParseError> Parser::run() {
                 break;
             }
 
-            case State::OpaquePath: {
-                std::size_t i = p_;
-                for (; i < n; ++i) {
-                    const char byte = in_[i];
-                    if (byte == '?' || byte == '#')
-                        break;
-                    if (byte == ' ' && i + 1 < n && (in_[i + 1] == '?' || in_[i + 1] == '#'))
-                        out_ += "%20";
-                    else
-                        append_encoded(out_, in_.substr(i, 1), c0_control_set);
-                }
-                p_ = i;
+            case State::OpaquePath:
+                append_opaque_path();
                 if (p_ == n)
                     break;
                 if (in_[p_] == '?') {
@@ -648,7 +659,6 @@ std::expected<void, ParseError> Parser::run() {
                     state = State::Fragment;
                 }
                 break;
-            }
 
             case State::Query: {
                 const auto hash = in_.find('#', p_);

@@ -28,6 +28,8 @@ class Parser {
     // Closes the path segment that ends at the delimiter c (-1 for the end of input).
     void end_segment(int c);
     void shorten_path();
+    void append_path_segment();
+    void append_opaque_path();
     void start_query();
     void start_fragment();
     std::expected<void, ParseError> parse_authority();
