@@ -391,6 +391,26 @@ std::expected<void, ParseError> Parser::run() {
     const std::size_t n = in_.size();
     out_.reserve(n + (base_ ? base_->href_.size() : 0) + 8);
     State state = State::SchemeStart;
+    // The relative and file states with a base of the same scheme: the base's authority and
+    // path stay, and a "?", a "#" or the end settles the rest. False when a path follows.
+    const auto continue_from_base = [&](int c) {
+        copy_base_authority();
+        begin_path();
+        out_ += base_->path();
+        if (c == '?') {
+            start_query();
+            state = State::Query;
+        } else if (c == '#') {
+            copy_base_query();
+            start_fragment();
+            state = State::Fragment;
+        } else if (c == eof) {
+            copy_base_query();
+        } else {
+            return false;
+        }
+        return true;
+    };
     // Each round handles the code point at p_ (eof past the end). A state that hands the
     // same code point to the next state continues without advancing.
     for (;;) {
@@ -471,25 +491,12 @@ std::expected<void, ParseError> Parser::run() {
                     state = State::RelativeSlash;
                     break;
                 }
-                copy_base_authority();
-                begin_path();
-                out_ += base_->path();
-                if (c == '?') {
-                    start_query();
-                    state = State::Query;
-                } else if (c == '#') {
-                    copy_base_query();
-                    start_fragment();
-                    state = State::Fragment;
-                } else if (c != eof) {
-                    shorten_path();
-                    begin_segment();
-                    state = State::Path;
-                    continue;
-                } else {
-                    copy_base_query();
-                }
-                break;
+                if (continue_from_base(c))
+                    break;
+                shorten_path();
+                begin_segment();
+                state = State::Path;
+                continue;
 
             case State::RelativeSlash:
                 if (special() && (c == '/' || c == '\\')) {
@@ -542,28 +549,15 @@ std::expected<void, ParseError> Parser::run() {
                     break;
                 }
                 if (base_ != nullptr && base_->scheme_kind_ == url_.scheme_kind_) {
-                    copy_base_authority();
-                    begin_path();
-                    out_ += base_->path();
-                    if (c == '?') {
-                        start_query();
-                        state = State::Query;
-                    } else if (c == '#') {
-                        copy_base_query();
-                        start_fragment();
-                        state = State::Fragment;
-                    } else if (c != eof) {
-                        if (starts_with_windows_drive_letter(p_))
-                            out_.resize(url_.path_start_);
-                        else
-                            shorten_path();
-                        begin_segment();
-                        state = State::Path;
-                        continue;
-                    } else {
-                        copy_base_query();
-                    }
-                    break;
+                    if (continue_from_base(c))
+                        break;
+                    if (starts_with_windows_drive_letter(p_))
+                        out_.resize(url_.path_start_);
+                    else
+                        shorten_path();
+                    begin_segment();
+                    state = State::Path;
+                    continue;
                 }
                 set_empty_host();
                 begin_path();
