@@ -77,10 +77,19 @@ class SecondLaunchTest(DesktopTestCase):
     def test_before_the_window_exists_still_ends_with_zero(self):
         first = self.launch()
         self.assertTrue(wait_until(self._holds_name, 15, interval=0.005), "the first copy never held its name")
-        self.assertEqual(first.windows(), [], "the window was already there; the case was not reached")
-        self.hand_over()
+        # Held still between taking its name and making its window, the first copy gets the
+        # second launch's message before it has a window.
+        os.kill(first.pid, signal.SIGSTOP)
+        try:
+            self.assertEqual(first.windows(), [], "the window was already there; the case was not reached")
+            second = self.launch()
+            wait_until(lambda: second.exit_code(0) is not None, 1.0)
+        finally:
+            os.kill(first.pid, signal.SIGCONT)
+        self.assertEqual(second.exit_code(15), 0, "the second launch did not end with 0")
         window = first.window()
         self.assertIsNotNone(self.fake.app.wait_for_event("load", "/dashboard"))
+        self.settle(window)
         self.assert_only_window(window)
         self.assert_closes_with_zero(first, window)
 

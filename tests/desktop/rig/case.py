@@ -44,8 +44,15 @@ class DesktopTestCase(unittest.TestCase):
         if self.watch_windows:
             self.monitor = ClientListMonitor(self.session.env())
 
+    def _failed(self):
+        """Whether the test or one of its subtests has failed so far (read from the result,
+        since unittest resets its own flag for each part it runs)."""
+        result = getattr(self._outcome, "result", None)
+        reports = (getattr(result, "failures", []) + getattr(result, "errors", [])) if result else []
+        return any(test is self or getattr(test, "test_case", None) is self for test, _ in reports)
+
     def _finish(self):
-        failed = not getattr(self._outcome, "success", True)
+        failed = self._failed()
         if failed:
             keep = artefacts_dir() / re.sub(r"[^\w.-]", "_", self.id())
             shutil.rmtree(keep, ignore_errors=True)

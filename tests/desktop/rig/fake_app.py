@@ -306,10 +306,20 @@ class FakeApp:
         self.outside = Recorder()
         self._servers = []
 
-    def start(self):
+    def start(self, wait_for_port=30.0):
+        """Binds both fixed addresses, waiting a while for a port still held by someone else."""
         for (host, port), recorder, route in (((APP_HOST, APP_PORT), self.app, _app_route),
                                               ((OUTSIDE_HOST, OUTSIDE_PORT), self.outside, _outside_route)):
-            server = _Server((host, port), _handler_class(recorder, route))
+            deadline = time.monotonic() + wait_for_port
+            while True:
+                try:
+                    server = _Server((host, port), _handler_class(recorder, route))
+                    break
+                except OSError:
+                    if time.monotonic() >= deadline:
+                        self.stop()
+                        raise
+                    time.sleep(0.1)
             threading.Thread(target=server.serve_forever, args=(0.05,), daemon=True).start()
             self._servers.append(server)
         return self

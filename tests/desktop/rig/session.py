@@ -52,6 +52,7 @@ class DesktopSession:
         self.bus_address = None
         self.handler = None
         self.display = None
+        self._shadow_dirs = None
 
     # Folders
 
@@ -82,6 +83,8 @@ class DesktopSession:
     def _data_dirs(self):
         if self.system_handlers:
             return SYSTEM_DATA_DIRS
+        if self._shadow_dirs:
+            return self._shadow_dirs
         # A copy of each system share folder made of links to everything but its applications.
         dirs = []
         for index, system in enumerate(SYSTEM_DATA_DIRS):
@@ -92,6 +95,7 @@ class DesktopSession:
                     if entry != "applications":
                         (shadow / entry).symlink_to(os.path.join(system, entry))
             dirs.append(str(shadow))
+        self._shadow_dirs = dirs
         return dirs
 
     # Environments

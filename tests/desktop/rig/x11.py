@@ -26,7 +26,7 @@ class Display:
 
     def windows_named(self, title_regex, pid=None):
         """Visible windows whose title matches, as integer window ids."""
-        argv = ["xdotool", "search", "--onlyvisible"]
+        argv = ["xdotool", "search", "--all", "--onlyvisible"]
         if pid is not None:
             argv += ["--pid", str(pid)]
         done = self._run(*argv, "--name", title_regex, check=False)
