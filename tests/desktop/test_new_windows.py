@@ -40,7 +40,8 @@ class NewWindowTest(DesktopTestCase):
                     self.click_tile(window, "own")
                     self.assertIsNotNone(self.fake.app.wait_for_event("load", "/dashboard", count=dashboards + 1))
                     continue
-                self.handler.wait_for(handed + 1, timeout=3 if outcome is None else 10)
+                if outcome:
+                    self.handler.wait_for(handed + 1)
                 self.settle(window)
                 self.assertEqual(self.handler.addresses()[handed:], [outcome[1]] if outcome else [])
                 self.assertEqual([r.path for r in self.fake.app.pages()[pages:]], [])
@@ -54,7 +55,7 @@ class NewWindowTest(DesktopTestCase):
         _, window = self.open_dashboard()
         self.click_tile(window, "frame")
         self.assertIsNotNone(self.fake.app.wait_for_event("load", "/frame"))
-        self.assertIsNotNone(self.fake.outside.wait_for_event("load", "/embedded"), "the frame did not load")
+        self.assertIsNotNone(self.fake.outside.wait_for_event("load", "/embedded", timeout=5), "the frame did not load")
         time.sleep(0.5)
         self.assertEqual(self.handler.addresses(), [])
 

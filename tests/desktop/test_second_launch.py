@@ -37,9 +37,9 @@ class SecondLaunchTest(DesktopTestCase):
     def test_while_behind_another_window_activates_it_unchanged(self):
         _, window = self.open_dashboard()
         before = self.display.geometry(window)
-        cover = self.session.start_process(["xmessage", "-geometry", "1600x1000+0+0", "covering window"],
+        self.session.start_process(["xmessage", "-geometry", "1600x1000+0+0", "covering window"],
                                            self.session.env(), "xmessage")
-        cover_window = self.display.wait_for_window("^xmessage$", pid=cover.pid)
+        cover_window = self.display.wait_for_window("^xmessage$")  # Xaw sets no _NET_WM_PID
         self.display.activate(cover_window)
         self.assertTrue(wait_until(lambda: self.display.active_window() == cover_window, 5))
         self.hand_over()
