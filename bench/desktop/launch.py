@@ -98,7 +98,7 @@ def print_table(subjects, runs):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", default="build/demo/veltrane", help="a veltrane built against the fake app")
+    parser.add_argument("--program", default="build/demo/src/veltrane", help="a veltrane built against the fake app")
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--surf", default="surf")
     parser.add_argument("--chromium", default="chromium")

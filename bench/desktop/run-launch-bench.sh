@@ -7,4 +7,4 @@ cd "$(dirname "$0")/../.."
 install_packages build display bench
 cmake --preset demo >/dev/null
 cmake --build build/demo
-exec python3 bench/desktop/launch.py --program build/demo/veltrane "$@"
+exec python3 bench/desktop/launch.py --program build/demo/src/veltrane "$@"
