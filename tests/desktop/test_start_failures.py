@@ -7,11 +7,11 @@ import unittest
 from rig import DesktopTestCase
 
 SETUP_FAILED = "Failed to setup app: error encountered during setup hook: "
-# The fault hooks of the test build: (variable, value, message).
+# The fault hook of the test build: VELTRANE_TEST_FAULT names the start-up step that fails.
 FAULTS = [
-    ("VELTRANE_TEST_STARTUP_THREAD", "fail-create", "unable to create thread with 8MiB stack: "),
-    ("VELTRANE_TEST_STARTUP_THREAD", "panic", "panicked during creation"),
-    ("VELTRANE_TEST_BUILD", "fail", "error while running Veltrane: "),
+    ("thread-create", "unable to create thread with 8MiB stack: "),
+    ("context-panic", "panicked during creation"),
+    ("build", "error while running Veltrane: "),
 ]
 
 
@@ -47,9 +47,9 @@ class StartFailureTest(DesktopTestCase):
         self.assertEqual(blocker.read_text(), "a file, not a folder\n")
 
     def test_injected_start_up_faults(self):
-        for variable, value, message in FAULTS:
-            with self.subTest(f"{variable}={value}"):
-                program = self.launch(**{variable: value})
+        for fault, message in FAULTS:
+            with self.subTest(fault):
+                program = self.launch(VELTRANE_TEST_FAULT=fault)
                 self.assert_stops(program, message)
 
 
