@@ -306,7 +306,7 @@ class FakeApp:
         self.outside = Recorder()
         self._servers = []
 
-    def start(self, wait_for_port=30.0):
+    def start(self, wait_for_port=120.0):
         """Binds both fixed addresses, waiting a while for a port still held by someone else."""
         for (host, port), recorder, route in (((APP_HOST, APP_PORT), self.app, _app_route),
                                               ((OUTSIDE_HOST, OUTSIDE_PORT), self.outside, _outside_route)):
