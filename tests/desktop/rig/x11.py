@@ -91,9 +91,10 @@ class Display:
     # Acting on windows as a person would
 
     def click(self, window, x, y, button=1, modifiers=()):
-        """Moves the pointer to (x, y) inside the window and clicks, keys held if given."""
-        self._run("xdotool", "mousemove", "--sync", "--window", str(window), str(x), str(y))
-        argv = ["xdotool"]
+        """Moves the pointer to (x, y) inside the window and clicks, keys held if given. One
+        xdotool run keeps the events in order; its --sync would hang when the pointer is
+        already there."""
+        argv = ["xdotool", "mousemove", "--window", str(window), str(x), str(y)]
         for key in modifiers:
             argv += ["keydown", key]
         argv += ["click", str(button)]
