@@ -1,5 +1,6 @@
 #include "platform/gtk/web_context.hpp"
 
+#include "platform/gtk/asset_scheme.hpp"
 #include "platform/gtk/downloads.hpp"
 #include "platform/gtk/profile_folder.hpp"
 
@@ -22,6 +23,8 @@ std::expected<WebKitWebContext*, Error> make_web_context(const AppContext& conte
     webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(web_context),
                                                  cookies.c_str(),
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    if (context.asset_provider)
+        register_asset_scheme(web_context, *context.asset_provider);
     save_downloads_in_user_folder(web_context);
     return web_context;
 }
