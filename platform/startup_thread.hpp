@@ -17,9 +17,8 @@ enum class ThreadEnd { Finished, Panicked };
 // Runs the work on a new thread named `name` whose stack reserves 8 MiB, and waits for it
 // without a time limit. An error, with the system's text, when the thread cannot be created;
 // Panicked when the work ended with an exception. Each backend implements it.
-//
-// Builds with test hooks read VELTRANE_TEST_STARTUP_THREAD: "fail-create" acts as if the
-// system refused the thread, "panic" makes the work end with an exception.
+// Test builds fail here on the faults "thread-create" and "context-panic"
+// (platform/test_fault.hpp).
 std::expected<ThreadEnd, Error> run_startup_thread(std::string_view name,
                                                    std::function<void()> work);
 

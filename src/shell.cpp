@@ -29,8 +29,7 @@ AppContext build_context_on_startup_thread() {
     if (!end)
         platform::fatal_stop("unable to create thread with 8MiB stack", end.error().description);
     if (*end == platform::ThreadEnd::Panicked) {
-        std::fputs("the generated context panicked during creation\n",
-                   stderr);
+        std::fputs("the generated context panicked during creation\n", stderr);
         std::fflush(stderr);
         std::_Exit(101);
     }

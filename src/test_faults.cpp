@@ -1,15 +1,16 @@
 #include "src/test_faults.hpp"
 
-#include <cstdlib>
 #include <memory>
 #include <string_view>
+
+#include "platform/test_fault.hpp"
 
 namespace veltrane {
 
 namespace {
 
 class FailingPlugin final : public platform::Plugin {
-public:
+  public:
     std::string_view name() const override { return "test-fault"; }
     std::expected<void, platform::Error> initialize(const platform::AppHandle&,
                                                     const nlohmann::json&) override {
@@ -20,8 +21,7 @@ public:
 }  // namespace
 
 void add_test_faults(platform::Builder& builder) {
-    const char* build = std::getenv("VELTRANE_TEST_BUILD");
-    if (build && std::string_view(build) == "fail")
+    if (platform::injected_fault("build"))
         builder.plugin(std::make_unique<FailingPlugin>());
 }
 

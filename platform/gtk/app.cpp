@@ -18,19 +18,21 @@ std::string display_failure() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!x11 || !*x11) && (!wayland || !*wayland))
-        return "failed to initialize GTK: no display is set (DISPLAY and WAYLAND_DISPLAY are empty)";
+        return "failed to initialize GTK: no display is set (DISPLAY and WAYLAND_DISPLAY are "
+               "empty)";
     std::string name = x11 && *x11 ? x11 : wayland;
     return "failed to initialize GTK: cannot open display \"" + name + "\"";
 }
 
 // The windows that the configuration declares, created before the setup step.
 void create_configured_windows(GtkRuntime& runtime) {
-    for (const auto& config : runtime.context().configuration.application_section.window_definitions) {
+    for (const auto& config :
+         runtime.context().configuration.application_section.window_definitions) {
         auto address = url::Url::parse(config.url);
         if (!address) {
             fatal_stop("Failed to setup app",
-                       "invalid address of window \"" + config.label + "\": " +
-                           std::string(url::describe(address.error())));
+                       "invalid address of window \"" + config.label +
+                           "\": " + std::string(url::describe(address.error())));
         }
         WebviewWindowAttributes attributes{.label = config.label,
                                            .external_url = std::move(*address),
@@ -45,7 +47,7 @@ void create_configured_windows(GtkRuntime& runtime) {
 }
 
 class GtkEventLoop final : public App::EventLoop {
-public:
+  public:
     explicit GtkEventLoop(std::shared_ptr<GtkRuntime> runtime) : runtime_(std::move(runtime)) {}
 
     [[noreturn]] void run(App& app) override {
@@ -60,7 +62,7 @@ public:
         std::exit(0);
     }
 
-private:
+  private:
     static gboolean on_ready(gpointer data) {
         auto& loop = *static_cast<GtkEventLoop*>(data);
         GtkRuntime& runtime = *loop.runtime_;
@@ -97,7 +99,8 @@ std::expected<App, Error> Builder::build(AppContext context) && {
     for (const auto& plugin : runtime->plugins()) {
         const auto entry = settings.find(std::string(plugin->name()));
         const nlohmann::json none;
-        auto initialized = plugin->initialize(handle, entry == settings.end() ? none : entry->second);
+        auto initialized =
+            plugin->initialize(handle, entry == settings.end() ? none : entry->second);
         if (!initialized)
             return std::unexpected(initialized.error());
     }

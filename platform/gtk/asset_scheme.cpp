@@ -37,8 +37,8 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
 }  // namespace
 
 void register_asset_scheme(WebKitWebContext* context, const Assets& assets) {
-    webkit_web_context_register_uri_scheme(context, scheme, answer,
-                                           const_cast<Assets*>(&assets), nullptr);
+    webkit_web_context_register_uri_scheme(context, scheme, answer, const_cast<Assets*>(&assets),
+                                           nullptr);
 }
 
 }  // namespace veltrane::platform::gtk

@@ -20,8 +20,7 @@ gboolean decide_destination(WebKitDownload* download, gchar* suggested_name, gpo
     // The engine refuses to write over a file, so a name taken in the meantime fails the
     // download instead of replacing what is there.
     webkit_download_set_allow_overwrite(download, FALSE);
-    webkit_download_set_destination(download,
-                                    free_download_path(folder, suggested_name).c_str());
+    webkit_download_set_destination(download, free_download_path(folder, suggested_name).c_str());
     return TRUE;
 }
 
@@ -44,8 +43,8 @@ std::filesystem::path free_download_path(const std::filesystem::path& folder,
     const std::string extension = name.extension().string();
     std::filesystem::path candidate = folder / name;
     std::error_code ignored;
-    for (int number = 1; std::filesystem::exists(std::filesystem::symlink_status(candidate, ignored));
-         ++number) {
+    for (int number = 1;
+         std::filesystem::exists(std::filesystem::symlink_status(candidate, ignored)); ++number) {
         candidate = folder / (stem + " (" + std::to_string(number) + ")" + extension);
     }
     return candidate;

@@ -27,7 +27,8 @@ void request_new_window(const GtkWebviewWindow& window, const char* uri) {
     auto address = url::Url::parse(uri ? uri : "");
     if (!address)
         return;
-    hook(std::move(*address), NewWindowFeatures{.opener_webview_label = std::string(window.label())});
+    hook(std::move(*address),
+         NewWindowFeatures{.opener_webview_label = std::string(window.label())});
 }
 
 const char* request_uri(WebKitNavigationAction* action) {

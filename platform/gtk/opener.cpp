@@ -13,14 +13,12 @@ namespace veltrane::platform::opener {
 namespace {
 
 class GioOpener final : public Opener {
-public:
+  public:
     std::expected<void, Error> initialize(const AppHandle&, const nlohmann::json&) override {
         return {};
     }
 
-    std::vector<std::string> page_scripts() const override {
-        return {std::string(click_script)};
-    }
+    std::vector<std::string> page_scripts() const override { return {std::string(click_script)}; }
 
     std::expected<void, Error> open_url(std::string_view url,
                                         std::optional<std::string_view> with) override {

@@ -18,7 +18,7 @@ class GtkWebviewWindow;
 // The running application: its context, its plugins and its open windows. Lives on the main
 // thread for the rest of the process.
 class GtkRuntime final : public Runtime, public std::enable_shared_from_this<GtkRuntime> {
-public:
+  public:
     GtkRuntime(AppContext context, BuilderParts parts);
 
     const AppContext& context() const override { return context_; }
@@ -39,7 +39,7 @@ public:
     // Called when a window has been destroyed; ends the event loop when it was the last one.
     void forget_window(const std::string& label);
 
-private:
+  private:
     AppContext context_;
     BuilderParts parts_;
     WebKitWebContext* web_context_ = nullptr;

@@ -41,20 +41,9 @@ std::vector<std::string> own_arguments() {
     return arguments;
 }
 
-std::string object_path_of(std::string_view identifier) {
-    std::string path = "/" + std::string(identifier);
-    for (char& c : path) {
-        if (c == '.')
-            c = '/';
-        else if (c == '-')
-            c = '_';
-    }
-    return path;
-}
-
 // Cancels a blocking bus call that has not finished in time.
 class Watchdog {
-public:
+  public:
     Watchdog(GCancellable* cancellable, std::chrono::milliseconds limit)
         : thread_([this, cancellable, limit] {
               std::unique_lock lock(mutex_);
@@ -70,7 +59,7 @@ public:
         thread_.join();
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable finished_;
     bool done_ = false;
@@ -94,10 +83,10 @@ void forward_command_line(GApplication* application) {
         g_variant_builder_add(&platform_data, "{sv}", "cwd", g_variant_new_bytestring(cwd));
         std::free(cwd);
     }
-    GVariant* parameters = g_variant_new(
-        "(o@aaya{sv})", "/org/gtk/Application/CommandLine",
-        g_variant_new_bytestring_array(argv.data(), static_cast<gssize>(argv.size())),
-        &platform_data);
+    GVariant* parameters =
+        g_variant_new("(o@aaya{sv})", "/org/gtk/Application/CommandLine",
+                      g_variant_new_bytestring_array(argv.data(), static_cast<gssize>(argv.size())),
+                      &platform_data);
     GVariant* answer = g_dbus_connection_call_sync(
         bus, g_application_get_application_id(application),
         g_application_get_dbus_object_path(application), "org.gtk.Application", "CommandLine",
@@ -108,7 +97,7 @@ void forward_command_line(GApplication* application) {
 }
 
 class Guard final : public Plugin {
-public:
+  public:
     explicit Guard(Callback callback) : callback_(std::move(callback)) {}
     ~Guard() override { release(); }
 
@@ -154,7 +143,7 @@ public:
 
     void on_exit(const AppHandle&) override { release(); }
 
-private:
+  private:
     static int on_command_line(GApplication*, GApplicationCommandLine* command_line,
                                gpointer self) {
         auto& guard = *static_cast<Guard*>(self);

@@ -3,10 +3,11 @@
 #include <pthread.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+
+#include "platform/test_fault.hpp"
 
 namespace veltrane::platform {
 
@@ -35,25 +36,15 @@ std::unexpected<Error> system_error(int code) {
         Error{std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")"});
 }
 
-#ifdef VELTRANE_TEST_HOOKS
-std::string test_hook() {
-    const char* value = std::getenv("VELTRANE_TEST_STARTUP_THREAD");
-    return value ? value : "";
-}
-#endif
-
 }  // namespace
 
 std::expected<ThreadEnd, Error> run_startup_thread(std::string_view name,
                                                    std::function<void()> work) {
     ThreadOrder order{.name = std::string(name), .work = std::move(work)};
-#ifdef VELTRANE_TEST_HOOKS
-    const std::string hook = test_hook();
-    if (hook == "fail-create")
+    if (injected_fault("thread-create"))
         return system_error(EAGAIN);
-    if (hook == "panic")
+    if (injected_fault("context-panic"))
         order.work = [] { throw std::runtime_error("start-up thread made to fail by a test"); };
-#endif
     pthread_attr_t attributes;
     if (const int error = pthread_attr_init(&attributes))
         return system_error(error);

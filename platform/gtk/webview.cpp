@@ -17,9 +17,9 @@ WebKitSettings* framework_settings() {
 WebKitUserContentManager* content_with(const std::vector<std::string>& page_scripts) {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     for (const auto& source : page_scripts) {
-        WebKitUserScript* script = webkit_user_script_new(
-            source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        WebKitUserScript* script =
+            webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
         webkit_user_content_manager_add_script(content, script);
         webkit_user_script_unref(script);
     }
@@ -64,16 +64,16 @@ WebKitWebView* create_web_view(WebKitWebContext* context,
                                const std::vector<std::string>& page_scripts) {
     WebKitSettings* settings = framework_settings();
     WebKitUserContentManager* content = content_with(page_scripts);
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                              "settings", settings, "user-content-manager",
-                                              content, nullptr));
+    auto* view =
+        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
+                                     settings, "user-content-manager", content, nullptr));
     g_object_unref(settings);
     g_object_unref(content);
 
     g_signal_connect(view, "permission-request", G_CALLBACK(deny_permission), nullptr);
     g_signal_connect(view, "drag-motion", G_CALLBACK(refuse_outside_motion), nullptr);
     g_signal_connect(view, "drag-drop", G_CALLBACK(refuse_outside_drop), nullptr);
-    g_signal_connect(view, "captured-event", G_CALLBACK(swallow_pinch), nullptr);
+    g_signal_connect(view, "event", G_CALLBACK(swallow_pinch), nullptr);
     return view;
 }
 

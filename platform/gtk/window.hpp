@@ -15,7 +15,7 @@ class GtkRuntime;
 
 // A toplevel GTK window holding one web view; both bear the window's label.
 class GtkWebviewWindow final : public Window {
-public:
+  public:
     GtkWebviewWindow(GtkRuntime& runtime, WebviewWindowAttributes attributes)
         : runtime_(runtime), attributes_(std::move(attributes)) {}
 
@@ -28,7 +28,7 @@ public:
     const WebviewWindowAttributes& attributes() const { return attributes_; }
     WebKitWebView* web_view() const { return web_view_; }
 
-private:
+  private:
     friend std::expected<std::shared_ptr<GtkWebviewWindow>, Error> build_webview_window(
         GtkRuntime& runtime, WebviewWindowAttributes attributes);
     static void on_destroy(GtkWidget* widget, gpointer self);
