@@ -24,7 +24,7 @@ namespace veltrane::platform {
 
 // The running application as a backend implements it.
 class Runtime {
-  public:
+public:
     virtual ~Runtime() = default;
     virtual const AppContext& context() const = 0;
     virtual Plugin* plugin(std::string_view name) const = 0;
@@ -37,7 +37,7 @@ class Runtime {
 
 // A clonable handle on the running application; clones refer to the same application.
 class AppHandle {
-  public:
+public:
     explicit AppHandle(std::shared_ptr<Runtime> runtime) : runtime_(std::move(runtime)) {}
 
     AppHandle clone() const { return *this; }
@@ -55,15 +55,15 @@ class AppHandle {
 
     friend bool operator==(const AppHandle&, const AppHandle&) = default;
 
-  private:
+private:
     std::shared_ptr<Runtime> runtime_;
 };
 
 // The application as the setup step and the event loop see it.
 class App {
-  public:
+public:
     class EventLoop {
-      public:
+    public:
         virtual ~EventLoop() = default;
         [[noreturn]] virtual void run(App& app) = 0;
     };
@@ -75,7 +75,7 @@ class App {
     // Gives the calling thread to the event loop; the process ends from inside it.
     [[noreturn]] void run() { loop_->run(*this); }
 
-  private:
+private:
     AppHandle handle_;
     std::unique_ptr<EventLoop> loop_;
 };
@@ -98,7 +98,7 @@ struct BuilderParts {
 // page-to-native commands, a command handler that handles no command, a setup step that does
 // nothing and no plugins.
 class Builder {
-  public:
+public:
     Builder();
 
     // Registers a plugin: one of the same name is removed first, the new one goes last.
@@ -111,13 +111,13 @@ class Builder {
 
     const BuilderParts& parts() const { return parts_; }
 
-  private:
+private:
     BuilderParts parts_;
 };
 
 // Builds a window with its web view; the attributes start from the framework's defaults.
 class WebviewWindowBuilder {
-  public:
+public:
     WebviewWindowBuilder(const AppHandle& app, std::string label, url::Url external_url);
 
     WebviewWindowBuilder& title(std::string title);
@@ -131,7 +131,7 @@ class WebviewWindowBuilder {
 
     const WebviewWindowAttributes& attributes() const { return attributes_; }
 
-  private:
+private:
     AppHandle app_;
     WebviewWindowAttributes attributes_;
 };

@@ -20,7 +20,7 @@ struct CspHash {
 
 // The compiled-in web content as the asset protocol reads it.
 class Assets {
-  public:
+public:
     virtual ~Assets() = default;
     // Called once when the event loop is ready, before the setup step.
     virtual void setup(App& app) = 0;

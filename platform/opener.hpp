@@ -12,7 +12,7 @@ namespace veltrane::platform::opener {
 // The link opener, plugin "opener": hands addresses to the system's default handler and
 // places its click script in every page.
 class Opener : public Plugin {
-  public:
+public:
     std::string_view name() const final { return "opener"; }
 
     // Hands the address to the default handler for its scheme, or to the named application,

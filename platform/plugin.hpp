@@ -17,7 +17,7 @@ class AppHandle;
 // plugins in registration order and tells them, in that order, when the application is
 // built, when its event loop is ready and when it exits.
 class Plugin {
-  public:
+public:
     virtual ~Plugin() = default;
     virtual std::string_view name() const = 0;
 

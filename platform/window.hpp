@@ -56,7 +56,7 @@ struct WebviewWindowAttributes {
 // A window with its web view, as the backend implements it. Every operation acts at once when
 // called on the main thread.
 class Window {
-  public:
+public:
     virtual ~Window() = default;
     virtual std::string_view label() const = 0;
     // Restores a minimised window; does nothing to a window that is not minimised.
@@ -70,7 +70,7 @@ class Window {
 
 // A handle on a window that the framework owns; releasing the handle leaves the window open.
 class WebviewWindow {
-  public:
+public:
     explicit WebviewWindow(std::shared_ptr<Window> window) : window_(std::move(window)) {}
 
     std::string_view label() const { return window_->label(); }
@@ -81,7 +81,7 @@ class WebviewWindow {
     }
     Window& window() const { return *window_; }
 
-  private:
+private:
     std::shared_ptr<Window> window_;
 };
 
