@@ -15,7 +15,6 @@ APPLICATION_ID = "app.veltrane.desktop"
 
 class SecondLaunchTest(DesktopTestCase):
     uses_fake_app = True
-    watch_windows = False  # the covering window of one test is a second client on purpose
 
     def hand_over(self, *args):
         second = self.launch(*args)
@@ -26,6 +25,7 @@ class SecondLaunchTest(DesktopTestCase):
         self.assertEqual(self.display.windows_named("^Veltrane$"), [window])
 
     def test_while_minimised_restores_and_activates(self):
+        self.watch_client_windows()
         _, window = self.open_dashboard()
         self.display.minimise(window)
         self.assertTrue(wait_until(lambda: self.display.is_minimised(window), 5), "could not minimise")
@@ -35,10 +35,11 @@ class SecondLaunchTest(DesktopTestCase):
         self.assert_only_window(window)
 
     def test_while_behind_another_window_activates_it_unchanged(self):
+        # The covering window is a second client on purpose, so the client list is not watched.
         _, window = self.open_dashboard()
         before = self.display.geometry(window)
         self.session.start_process(["xmessage", "-geometry", "1600x1000+0+0", "covering window"],
-                                           self.session.env(), "xmessage")
+                                   self.session.env(), "xmessage")
         cover_window = self.display.wait_for_window("^xmessage$")  # Xaw sets no _NET_WM_PID
         self.display.activate(cover_window)
         self.assertTrue(wait_until(lambda: self.display.active_window() == cover_window, 5))
@@ -47,6 +48,7 @@ class SecondLaunchTest(DesktopTestCase):
         self.assertEqual(self.display.geometry(window), before)
 
     def test_while_in_front_changes_nothing(self):
+        self.watch_client_windows()
         _, window = self.open_dashboard()
         self.assertTrue(wait_until(lambda: self.display.active_window() == window, 5))
         before = (self.display.geometry(window), self.display.wm_states(window))
@@ -57,6 +59,7 @@ class SecondLaunchTest(DesktopTestCase):
         self.assert_only_window(window)
 
     def test_with_arguments_opens_nothing(self):
+        self.watch_client_windows()
         _, window = self.open_dashboard()
         pages = len(self.fake.app.pages())
         self.hand_over(str(self.session.root / "some file.txt"), f"{fake_app.OUTSIDE_ORIGIN}/from-arguments",
@@ -75,6 +78,7 @@ class SecondLaunchTest(DesktopTestCase):
         return "boolean true" in reply.stdout
 
     def test_before_the_window_exists_still_ends_with_zero(self):
+        self.watch_client_windows()
         first = self.launch()
         self.assertTrue(wait_until(self._holds_name, 15, interval=0.005), "the first copy never held its name")
         # Held still between taking its name and making its window, the first copy gets the
@@ -94,6 +98,7 @@ class SecondLaunchTest(DesktopTestCase):
         self.assert_closes_with_zero(first, window)
 
     def test_running_copy_that_does_not_answer_still_ends_with_zero(self):
+        self.watch_client_windows()
         first, window = self.open_dashboard()
         os.kill(first.pid, signal.SIGSTOP)
         try:

@@ -42,7 +42,7 @@ class DesktopTestCase(unittest.TestCase):
         if self.uses_fake_app:
             self.fake = FakeApp().start()
         if self.watch_windows:
-            self.monitor = ClientListMonitor(self.session.env())
+            self.watch_client_windows()
 
     def _failed(self):
         """Whether the test or one of its subtests has failed so far (read from the result,
@@ -76,6 +76,11 @@ class DesktopTestCase(unittest.TestCase):
         self.session.remove()
         if self.monitor and self.monitor.most > 1 and not failed:
             self.fail(f"{self.monitor.most} top-level windows existed at one moment")
+
+    def watch_client_windows(self):
+        """From now on, fail the test when a second top-level window exists at any moment."""
+        if not self.monitor:
+            self.monitor = ClientListMonitor(self.session.env())
 
     # Running the program
 
