@@ -48,9 +48,6 @@ class NewWindowTest(DesktopTestCase):
                 self.assertEqual(self.display.client_windows(), [window])
         self.assertEqual([r.path for r in self.fake.outside.requests], [])
 
-    # Until the backend tells frame navigations from top-level ones before it asks the policy,
-    # the frame's outside address is handed to the system instead of loading.
-    @unittest.expectedFailure
     def test_outside_iframe_loads_inside(self):
         _, window = self.open_dashboard()
         self.click_tile(window, "frame")
