@@ -33,8 +33,8 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, 
 
 void on_data(GObject* resource, GAsyncResult* result, gpointer data) {
     gsize length = 0;
-    guchar* bytes =
-        webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(resource), result, &length, nullptr);
+    guchar* bytes = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(resource), result,
+                                                        &length, nullptr);
     auto& body = *static_cast<std::optional<std::string>*>(data);
     body.emplace(reinterpret_cast<const char*>(bytes), length);
     g_free(bytes);
@@ -46,7 +46,7 @@ void run_until(const bool& done) {
 }
 
 class AssetSchemeTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         profile_home_ = std::filesystem::temp_directory_path() / "veltrane-asset-scheme-test";
         std::filesystem::remove_all(profile_home_);
