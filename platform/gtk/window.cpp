@@ -7,6 +7,7 @@
 #include "platform/gtk/navigation_hooks.hpp"
 #include "platform/gtk/runtime.hpp"
 #include "platform/gtk/webview.hpp"
+#include "platform/gtk/window_icon.hpp"
 #include "platform/gtk/window_placement.hpp"
 
 namespace veltrane::platform::gtk {
@@ -84,7 +85,7 @@ std::expected<std::shared_ptr<GtkWebviewWindow>, Error> build_webview_window(
     apply_window_size(toplevel, wanted);
     if (wanted.center)
         center_on_primary_work_area(toplevel);
-    // The window icon from the application context is given here.
+    set_default_window_icon(toplevel, runtime.context().window_icon);
 
     WebKitWebView* view = create_web_view(*context, runtime.page_scripts());
     connect_navigation_hooks(view, *window);
