@@ -1,8 +1,9 @@
 """How the window tells the top frame's navigations from those of its frames, before a request
 leaves: a meta refresh and a top.location set from a frame are handed to the handler without
-reaching the outside site; a frame's redirect or script navigation to an outside site loads in
-the frame; a redirect on the own host still loads. The one navigation decided only after its
-request (top.location set from inside a cross-origin frame) is measured as such."""
+reaching the outside site, and so is a mailto: address set by a script of the page; a frame's
+redirect or script navigation to an outside site loads in the frame, and a frame's mailto: link
+is never handed off; a redirect on the own host still loads. The one navigation decided only
+after its request (top.location set from inside a cross-origin frame) is measured as such."""
 
 import json
 import time
@@ -27,10 +28,15 @@ DASHBOARDS = {
     "frame_redirects_outside": _frame("/means/bounce-outside"),
     "frame_script_goes_outside": _frame(f"{OUTSIDE}/means/hops"),
     "outside_frame_sets_top": _frame(f"{OUTSIDE}/means/top-button"),
+    "frame_mail_link": _frame("/means/mail-link"),
+    "script_mails": "<script>addEventListener('load', () => { location.href = 'mailto:billing@veltrane.test'; });</script>",
     "own_redirect": "<script>addEventListener('load', () => { location.href = '/means/bounce-own'; });</script>",
 }
 
 APP_PAGES = {
+    "/means/mail-link": fake_app._page(
+        "Veltrane", '<a id="mail" href="mailto:frame@veltrane.test">Mail</a>',
+        "addEventListener('load', () => { document.getElementById('mail').click(); });"),
     # After the dashboard's load: the engine stops a page's loading when its top frame starts a
     # navigation, even one that is then cancelled.
     "/means/sets-top": fake_app._page(
@@ -117,6 +123,17 @@ class FrameNavigationTest(DesktopTestCase):
         self.display.click(window, FRAME_LEFT + x, FRAME_TOP + y)
         self.assert_handed_and_kept(f"{OUTSIDE}/from-outside-frame")
         self.assertEqual(self.outside_paths().count("/from-outside-frame"), 1)
+
+    def test_script_mails(self):
+        # The engine shows no navigate event for addresses it cannot fetch.
+        self.open_dashboard()
+        self.assert_handed_and_kept("mailto:billing@veltrane.test")
+
+    def test_frame_mail_link(self):
+        self.open_dashboard()
+        self.assertIsNotNone(self.fake.app.wait_for_event("load", "/means/mail-link"))
+        time.sleep(1.5)
+        self.assertEqual(self.handler.addresses(), [])
 
     def test_own_redirect(self):
         self.open_dashboard()
