@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/gtk/runtime.hpp"
+
 namespace veltrane::platform::gtk {
 
 namespace {
@@ -106,6 +108,19 @@ void install_page_bridge(WebKitWebView* view, BridgeEndpoint endpoint,
                           static_cast<GConnectFlags>(0));
     webkit_user_content_manager_register_script_message_handler_with_reply(content, relay_channel,
                                                                            relay_world);
+}
+
+void install_page_bridge(WebKitWebView* view, const GtkRuntime& runtime, const std::string& label) {
+    // Every window of this backend holds one web view, labelled like the window.
+    install_page_bridge(view,
+                        BridgeEndpoint{
+                            .gate = &runtime.command_gate(),
+                            .command_handler = runtime.parts().command_handler,
+                            .invoke_key = runtime.parts().invoke_key,
+                            .window_label = label,
+                            .webview_label = label,
+                        },
+                        bridge_script_name(runtime.context().bridge_pattern));
 }
 
 }  // namespace veltrane::platform::gtk
