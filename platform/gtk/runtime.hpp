@@ -9,6 +9,7 @@
 #include <webkit2/webkit2.h>
 
 #include "platform/app.hpp"
+#include "platform/command_check.hpp"
 #include "src/context/app_context.hpp"
 
 namespace veltrane::platform::gtk {
@@ -29,6 +30,9 @@ class GtkRuntime final : public Runtime, public std::enable_shared_from_this<Gtk
 
     AppHandle handle() { return AppHandle(shared_from_this()); }
     const std::vector<std::unique_ptr<Plugin>>& plugins() const { return parts_.plugins; }
+    const BuilderParts& parts() const { return parts_; }
+    // Page requests are checked against the context's permission authority under this lock.
+    const CommandGate& command_gate() const { return command_gate_; }
     // The setup step, taken out of its slot so that it runs at most once.
     SetupStep take_setup();
     // What the plugins place at the start of every page.
@@ -42,6 +46,7 @@ class GtkRuntime final : public Runtime, public std::enable_shared_from_this<Gtk
   private:
     AppContext context_;
     BuilderParts parts_;
+    CommandGate command_gate_{context_.permission_authority};
     WebKitWebContext* web_context_ = nullptr;
     std::map<std::string, std::shared_ptr<GtkWebviewWindow>, std::less<>> windows_;
 };

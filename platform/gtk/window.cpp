@@ -4,6 +4,7 @@
 #include <gdk/gdkx.h>
 #endif
 
+#include "platform/gtk/bridge.hpp"
 #include "platform/gtk/navigation_hooks.hpp"
 #include "platform/gtk/runtime.hpp"
 #include "platform/gtk/webview.hpp"
@@ -88,6 +89,7 @@ std::expected<std::shared_ptr<GtkWebviewWindow>, Error> build_webview_window(
     set_default_window_icon(toplevel, runtime.context().window_icon);
 
     WebKitWebView* view = create_web_view(*context, runtime.page_scripts());
+    install_page_bridge(view, runtime, wanted.label);
     connect_navigation_hooks(view, *window);
     gtk_container_add(GTK_CONTAINER(toplevel), GTK_WIDGET(view));
 
