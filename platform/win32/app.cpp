@@ -64,9 +64,6 @@ public:
 
 private:
     win32::Win32Window::Icon window_icon() {
-        if (!icon_ && context_.window_icon) {
-            icon_ = win32::create_icon(*context_.window_icon);
-        }
         return {.big = icon_, .small = icon_};
     }
 
