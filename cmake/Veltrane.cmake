@@ -25,5 +25,7 @@ function(veltrane_unit_test name)
         VELTRANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
+        # Under Wine a launch takes up to a second, more while many start at once.
+        DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()

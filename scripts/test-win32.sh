@@ -53,4 +53,6 @@ wineboot -i </dev/null >"$run/wineboot.log" 2>&1
 wineserver -w
 # One server for the whole run: a launch then takes a tenth of a second instead of one.
 wineserver -p
+# The first launch starts Wine's services, which then stay up for every later one.
+tests/win32/wine-run cmd.exe /c exit
 ctest --test-dir build/win32 --output-on-failure -j "$(nproc)"
