@@ -29,3 +29,18 @@ function(veltrane_unit_test name)
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()
+
+# veltrane_program(<name> <backend library>)
+# The program: the shell's entry over a backend. On Windows it is a windowed program that
+# carries the executable's resources (icon group, version block, manifest).
+function(veltrane_program name backend)
+    add_executable(${name} ${PROJECT_SOURCE_DIR}/src/main.cpp ${PROJECT_SOURCE_DIR}/src/shell.cpp)
+    if(VELTRANE_TEST_HOOKS)
+        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/test_faults.cpp)
+    endif()
+    target_link_libraries(${name} PRIVATE veltrane_core veltrane_assets ${backend} veltrane_oom)
+    if(WIN32)
+        set_target_properties(${name} PROPERTIES WIN32_EXECUTABLE ON)
+        target_link_libraries(${name} PRIVATE $<TARGET_NAME_IF_EXISTS:veltrane_resources>)
+    endif()
+endfunction()

@@ -48,6 +48,8 @@ export WINEPREFIX="$run/prefix" WINEDEBUG=-all WINEARCH=win64
 # No Mono or Gecko installer: the program needs neither.
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d"
 export VELTRANE_WIN32_RUN="$run"
+# Wine turns Unix arguments and paths into Windows text by the locale.
+export LANG=C.UTF-8
 # Program output goes to files only (see tests/win32/wine-run).
 wineboot -i </dev/null >"$run/wineboot.log" 2>&1
 wineserver -w
@@ -55,4 +57,23 @@ wineserver -w
 wineserver -p
 # The first launch starts Wine's services, which then stay up for every later one.
 tests/win32/wine-run cmd.exe /c exit
-ctest --test-dir build/win32 --output-on-failure -j "$(nproc)"
+
+# The system's default handlers record what they are handed and start nothing: Wine's
+# browser and mailer hook for web and mail addresses, tel registered for the machine with
+# winebrowser as its handler, and stand-ins for xdg-open first on PATH as a safety net.
+mkdir -p "$run/handler" "$run/bin"
+cat >"$run/handler/record" <<RECORD
+#!/bin/sh
+printf '%s\n' "\$@" >>"$run/handler/handled.log"
+RECORD
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/handler/xdg-open.log"\n' "$run" >"$run/bin/xdg-open"
+chmod +x "$run/handler/record" "$run/bin/xdg-open"
+export PATH="$run/bin:$PATH"
+registry() { tests/win32/wine-run reg add "$@" /f >>"$run/registry.log"; }
+registry 'HKCU\Software\Wine\WineBrowser' /v Browsers /t REG_SZ /d "$run/handler/record"
+registry 'HKCU\Software\Wine\WineBrowser' /v Mailers /t REG_SZ /d "$run/handler/record"
+registry 'HKLM\Software\Classes\tel' /ve /t REG_SZ /d 'URL:tel'
+registry 'HKLM\Software\Classes\tel' /v 'URL Protocol' /t REG_SZ /d ''
+registry 'HKLM\Software\Classes\tel\shell\open\command' /ve /t REG_SZ \
+    /d 'C:\windows\system32\winebrowser.exe "%1"'
+ctest --test-dir build/win32 --output-on-failure -j "$(nproc)" "$@"

@@ -21,7 +21,7 @@ namespace veltrane::platform {
 namespace {
 
 class Win32Runtime : public Runtime {
-public:
+  public:
     Win32Runtime(AppContext context, BuilderParts parts)
         : context_(std::move(context)), parts_(std::move(parts)) {}
 
@@ -35,9 +35,8 @@ public:
 
     std::optional<WebviewWindow> get_webview_window(std::string_view label) override {
         const auto found = std::ranges::find_if(
-            windows_, [&](const std::shared_ptr<win32::Win32Window>& w) {
-                return w->label() == label;
-            });
+            windows_,
+            [&](const std::shared_ptr<win32::Win32Window>& w) { return w->label() == label; });
         if (found == windows_.end()) {
             return std::nullopt;
         }
@@ -50,9 +49,9 @@ public:
         if (!profile) {
             return std::unexpected(profile.error());
         }
-        auto window = win32::Win32Window::create(
-            std::move(attributes), window_icon(), *profile,
-            [this](win32::Win32Window& closed) { forget(closed); });
+        auto window =
+            win32::Win32Window::create(std::move(attributes), window_icon(), *profile,
+                                       [this](win32::Win32Window& closed) { forget(closed); });
         if (!window) {
             return std::unexpected(window.error());
         }
@@ -62,10 +61,8 @@ public:
 
     BuilderParts& parts() { return parts_; }
 
-private:
-    win32::Win32Window::Icon window_icon() {
-        return {.big = icon_, .small = icon_};
-    }
+  private:
+    win32::Win32Window::Icon window_icon() { return {.big = icon_, .small = icon_}; }
 
     // The loop ends once the last window is gone.
     void forget(win32::Win32Window& closed) {
@@ -82,7 +79,7 @@ private:
 };
 
 class MessageLoop : public App::EventLoop {
-public:
+  public:
     explicit MessageLoop(std::shared_ptr<Win32Runtime> runtime) : runtime_(std::move(runtime)) {}
 
     [[noreturn]] void run(App& app) override {
@@ -111,7 +108,7 @@ public:
         std::exit(0);
     }
 
-private:
+  private:
     std::shared_ptr<Win32Runtime> runtime_;
 };
 

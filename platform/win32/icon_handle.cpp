@@ -1,6 +1,5 @@
 #include "platform/win32/icon_handle.hpp"
 
-
 namespace veltrane::platform::win32 {
 
 HICON create_icon(const DefaultWindowIcon& icon) {
@@ -35,8 +34,8 @@ HICON create_icon(const DefaultWindowIcon& icon) {
         pixels[i + 2] = icon.rgba[i];
         pixels[i + 3] = icon.rgba[i + 3];
     }
-    HBITMAP mask = CreateBitmap(static_cast<int>(icon.width), static_cast<int>(icon.height), 1, 1,
-                                nullptr);
+    HBITMAP mask =
+        CreateBitmap(static_cast<int>(icon.width), static_cast<int>(icon.height), 1, 1, nullptr);
     ICONINFO info{.fIcon = TRUE, .hbmMask = mask, .hbmColor = colour};
     HICON handle = CreateIconIndirect(&info);
     DeleteObject(mask);

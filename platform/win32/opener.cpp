@@ -15,11 +15,11 @@ std::expected<void, Error> open_address(std::string_view address,
     const std::wstring application = with ? to_wide(*with) : std::wstring();
     // With an application named, the address is its argument; otherwise the system's default
     // handler for the address's scheme takes it.
-    const auto result = reinterpret_cast<INT_PTR>(
-        with ? ShellExecuteW(nullptr, L"open", application.c_str(), wide_address.c_str(), nullptr,
-                             SW_SHOWNORMAL)
-             : ShellExecuteW(nullptr, L"open", wide_address.c_str(), nullptr, nullptr,
-                             SW_SHOWNORMAL));
+    const auto result =
+        reinterpret_cast<INT_PTR>(with ? ShellExecuteW(nullptr, L"open", application.c_str(),
+                                                       wide_address.c_str(), nullptr, SW_SHOWNORMAL)
+                                       : ShellExecuteW(nullptr, L"open", wide_address.c_str(),
+                                                       nullptr, nullptr, SW_SHOWNORMAL));
     if (result > 32) {
         return {};
     }
@@ -34,7 +34,7 @@ namespace veltrane::platform::opener {
 namespace {
 
 class ShellOpener : public Opener {
-public:
+  public:
     std::expected<void, Error> initialize(const AppHandle&, const nlohmann::json&) override {
         return {};
     }

@@ -3,8 +3,8 @@
 #include <commctrl.h>
 
 #include "platform/win32/open_address.hpp"
-#include "platform/win32/wide_text.hpp"
 #include "platform/win32/webview_runtime.hpp"
+#include "platform/win32/wide_text.hpp"
 
 namespace veltrane::platform::win32 {
 

@@ -1,6 +1,10 @@
 #include "platform/single_instance.hpp"
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/app.hpp"
 #include "platform/win32/single_instance_guard.hpp"
@@ -12,8 +16,27 @@ namespace veltrane::platform::single_instance {
 
 namespace {
 
+#ifdef VELTRANE_TEST_HOOKS
+// Test builds append each accepted later launch, as one JSON line, to the file that
+// VELTRANE_TEST_SECOND_LAUNCH_LOG names, so that process tests can see what arrived.
+void log_second_launch(const SecondLaunchMessage& message) {
+    const char* path = std::getenv("VELTRANE_TEST_SECOND_LAUNCH_LOG");
+    if (!path) {
+        return;
+    }
+    const std::string line = nlohmann::json{{"working_directory", message.working_directory},
+                                            {"arguments", message.arguments}}
+                                 .dump() +
+                             "\n";
+    if (std::FILE* log = _wfopen(win32::to_wide(path).c_str(), L"ab")) {
+        std::fwrite(line.data(), 1, line.size(), log);
+        std::fclose(log);
+    }
+}
+#endif
+
 class GuardPlugin : public Plugin {
-public:
+  public:
     explicit GuardPlugin(Callback callback) : callback_(std::move(callback)) {}
 
     std::string_view name() const override { return "single-instance"; }
@@ -37,9 +60,14 @@ public:
         }
     }
 
-private:
+  private:
     void receive(std::uint64_t type, std::span<const std::uint8_t> payload) {
         auto message = decode_second_launch_payload(type, payload);
+#ifdef VELTRANE_TEST_HOOKS
+        if (message) {
+            log_second_launch(*message);
+        }
+#endif
         if (message && callback_ && app_) {
             callback_(*app_, std::move(message->arguments), std::move(message->working_directory));
         }

@@ -91,10 +91,10 @@ std::unique_ptr<SingleInstanceGuard> SingleInstanceGuard::acquire(std::wstring_v
     guard->receiver_ = std::move(receiver);
     // Zero size, hidden, click-through and never activated; a message-only window would not
     // be found by FindWindowW.
-    guard->window_ = CreateWindowExW(
-        WS_EX_NOACTIVATE | WS_EX_TRANSPARENT | WS_EX_LAYERED | WS_EX_TOOLWINDOW,
-        class_name.c_str(), window_name.c_str(), WS_OVERLAPPED | WS_POPUP, 0, 0, 0, 0, nullptr,
-        nullptr, instance, nullptr);
+    guard->window_ =
+        CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TRANSPARENT | WS_EX_LAYERED | WS_EX_TOOLWINDOW,
+                        class_name.c_str(), window_name.c_str(), WS_OVERLAPPED | WS_POPUP, 0, 0, 0,
+                        0, nullptr, nullptr, instance, nullptr);
     SetWindowLongPtrW(guard->window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(guard.get()));
     return guard;
 }

@@ -15,7 +15,7 @@ namespace veltrane::platform::win32 {
 // "<identifier>-sim", and in the copy that holds it a hidden window "<identifier>-siw" of the
 // class "<identifier>-sic" that receives the later launches' WM_COPYDATA messages.
 class SingleInstanceGuard {
-public:
+  public:
     // Called on the main thread with each WM_COPYDATA message's type and payload.
     using Receiver = std::function<void(std::uint64_t type, std::span<const std::uint8_t>)>;
 
@@ -37,7 +37,7 @@ public:
     // Releases and closes the mutex and destroys the window; the next launch is a first copy.
     void release();
 
-private:
+  private:
     SingleInstanceGuard() = default;
     static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam,
                                              LPARAM lparam);

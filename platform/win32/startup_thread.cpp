@@ -21,9 +21,9 @@ struct ThreadOrder {
 // Not declared by mingw-w64's headers, and missing before Windows 10 1607.
 void name_current_thread(const std::wstring& name) {
     using SetThreadDescriptionFunction = HRESULT(WINAPI*)(HANDLE, PCWSTR);
-    const auto set_description = reinterpret_cast<SetThreadDescriptionFunction>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
-                                               "SetThreadDescription")));
+    const auto set_description =
+        reinterpret_cast<SetThreadDescriptionFunction>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription")));
     if (set_description) {
         // Naming is a debugging aid; a failure leaves the thread unnamed.
         (void)SUCCEEDED(set_description(GetCurrentThread(), name.c_str()));

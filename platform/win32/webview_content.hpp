@@ -16,7 +16,7 @@ namespace veltrane::platform::win32 {
 // browser; the test build puts an empty child window in its place, so that everything
 // around the web view can be driven for real.
 class WebviewContent {
-public:
+  public:
     virtual ~WebviewContent() = default;
     virtual void resize(const RECT& client_area) = 0;
     virtual std::expected<void, Error> navigate(const url::Url& address) = 0;

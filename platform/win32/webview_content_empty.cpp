@@ -6,7 +6,7 @@ namespace {
 
 // An empty child window that covers the client area where the web view would be.
 class EmptyContent : public WebviewContent {
-public:
+  public:
     explicit EmptyContent(HWND child) : child_(child) {}
 
     void resize(const RECT& client_area) override {
@@ -16,7 +16,7 @@ public:
 
     std::expected<void, Error> navigate(const url::Url&) override { return {}; }
 
-private:
+  private:
     HWND child_;
 };
 
@@ -30,8 +30,9 @@ std::expected<std::unique_ptr<WebviewContent>, Error> create_webview_content(
     HWND window, const WebviewWindowAttributes&, const std::optional<std::filesystem::path>&) {
     RECT client{};
     GetClientRect(window, &client);
-    HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
-                                 client.bottom, window, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND child =
+        CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom,
+                        window, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!child) {
         return std::unexpected(Error{"failed to create window"});
     }

@@ -16,9 +16,8 @@ std::expected<void, Error> apply_webview_runtime_source(const WebviewRuntimeSour
     }
     const std::filesystem::path folder = executable.parent_path() / to_wide(fixed->folder);
     if (!SetEnvironmentVariableW(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", folder.c_str())) {
-        return std::unexpected(
-            Error{"failed to set WEBVIEW2_BROWSER_EXECUTABLE_FOLDER: " +
-                  system_error_text(GetLastError())});
+        return std::unexpected(Error{"failed to set WEBVIEW2_BROWSER_EXECUTABLE_FOLDER: " +
+                                     system_error_text(GetLastError())});
     }
     return {};
 }

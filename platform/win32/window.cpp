@@ -34,8 +34,7 @@ UINT window_dpi(HWND window) {
 // The outer size of a window whose client area is `size` logical pixels at `dpi`.
 SIZE outer_size(LogicalSize size, UINT dpi) {
     static const auto adjust_for_dpi =
-        user32_function<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>(
-            "AdjustWindowRectExForDpi");
+        user32_function<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
     const double scale = dpi / default_dpi;
     RECT rect{0, 0, static_cast<LONG>(std::lround(size.width * scale)),
               static_cast<LONG>(std::lround(size.height * scale))};

@@ -9,14 +9,14 @@
 #include <optional>
 #include <string>
 
-#include "platform/window.hpp"
 #include "platform/win32/webview_content.hpp"
+#include "platform/window.hpp"
 
 namespace veltrane::platform::win32 {
 
 // A top-level window with its web view.
 class Win32Window : public Window {
-public:
+  public:
     struct Icon {
         HICON big = nullptr;
         HICON small = nullptr;
@@ -36,9 +36,8 @@ public:
 
     HWND handle() const { return window_; }
 
-private:
-    explicit Win32Window(WebviewWindowAttributes attributes)
-        : attributes_(std::move(attributes)) {}
+  private:
+    explicit Win32Window(WebviewWindowAttributes attributes) : attributes_(std::move(attributes)) {}
     static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam,
                                              LPARAM lparam);
     LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);

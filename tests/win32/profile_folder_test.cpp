@@ -11,7 +11,7 @@ namespace veltrane::platform::win32 {
 namespace {
 
 class ProfileFolderTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_ = std::filesystem::temp_directory_path() /
                 ("veltrane-profile-" + std::to_string(GetCurrentProcessId()));

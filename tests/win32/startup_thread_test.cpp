@@ -17,9 +17,9 @@ TEST(StartupThread, ReservesEightMebibytesAndCarriesItsName) {
     const auto end = run_startup_thread("veltrane-context", [&] {
         GetCurrentThreadStackLimits(&low, &high);
         using GetThreadDescriptionFunction = HRESULT(WINAPI*)(HANDLE, PWSTR*);
-        const auto get_description = reinterpret_cast<GetThreadDescriptionFunction>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
-                                                   "GetThreadDescription")));
+        const auto get_description =
+            reinterpret_cast<GetThreadDescriptionFunction>(reinterpret_cast<void*>(
+                GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetThreadDescription")));
         PWSTR description = nullptr;
         if (get_description && SUCCEEDED(get_description(GetCurrentThread(), &description))) {
             name = description;

@@ -22,7 +22,7 @@ std::optional<std::wstring> environment_value() {
 }
 
 class WebviewRuntimeSourceTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { SetEnvironmentVariableW(variable, nullptr); }
     void TearDown() override { SetEnvironmentVariableW(variable, nullptr); }
 };
