@@ -25,12 +25,20 @@ target_include_directories(veltrane_brotlidec SYSTEM PUBLIC ${brotli_dir}/c/incl
 # The name the Linux build gets from pkg-config.
 add_library(PkgConfig::BROTLI ALIAS veltrane_brotlidec)
 
-# nlohmann-json: its headers alone, not the rest of the host's /usr/include.
-set(json_include ${CMAKE_BINARY_DIR}/_deps/nlohmann-json/include)
-file(MAKE_DIRECTORY ${json_include})
-file(CREATE_LINK /usr/include/nlohmann ${json_include}/nlohmann SYMBOLIC)
-add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
-target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${json_include})
+# nlohmann-json: its headers alone, not the rest of the host's /usr/include. A package
+# configuration of our own makes find_package(nlohmann_json) find them.
+set(json_root ${CMAKE_BINARY_DIR}/_deps/nlohmann-json)
+file(MAKE_DIRECTORY ${json_root}/include)
+file(CREATE_LINK /usr/include/nlohmann ${json_root}/include/nlohmann SYMBOLIC)
+file(WRITE ${json_root}/nlohmann_jsonConfig.cmake "\
+if(NOT TARGET nlohmann_json::nlohmann_json)
+    add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
+    target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE
+        ${json_root}/include)
+endif()
+")
+set(nlohmann_json_DIR ${json_root} CACHE PATH "nlohmann-json's headers for the Windows build" FORCE)
+find_package(nlohmann_json REQUIRED)
 
 # GoogleTest and GoogleMock (targets GTest::gtest, GTest::gmock, GTest::gtest_main).
 if(VELTRANE_TESTS)

@@ -76,4 +76,9 @@ registry 'HKLM\Software\Classes\tel' /ve /t REG_SZ /d 'URL:tel'
 registry 'HKLM\Software\Classes\tel' /v 'URL Protocol' /t REG_SZ /d ''
 registry 'HKLM\Software\Classes\tel\shell\open\command' /ve /t REG_SZ \
     /d 'C:\windows\system32\winebrowser.exe "%1"'
-ctest --test-dir build/win32 --output-on-failure -j "$(nproc)" "$@"
+# The unit tests in parallel, then the program's own tests, which take turns on the prefix.
+status=0
+ctest --test-dir build/win32 --output-on-failure -j "$(nproc)" -E '^win32_program_' "$@" ||
+    status=1
+ctest --test-dir build/win32 --output-on-failure -R '^win32_program_' "$@" || status=1
+exit $status

@@ -283,12 +283,23 @@ class WebviewRuntime(ProgramTest):
                          ["https://developer.microsoft.com/en-us/microsoft-edge/webview2/"])
         self.assertTrue(program.running())
 
-        click(left + width // 2, top + height - 13)  # the dialog's one button, OK
+        click(*self.button_centre(pixels, shot_width, left, top, width, height))  # OK
         code, _, err = program.wait()
         self.assertEqual(code, 101)
         self.assertEqual(err.strip(), RUNTIME_MISSING)
         self.assertTrue(PROFILE.is_dir())
         self.assertEqual(x_windows("^Veltrane$"), [])
+
+    @staticmethod
+    def button_centre(pixels, shot_width, left, top, width, height):
+        """The dialog's one button: the span of what is not background on the row through its
+        middle, just above the dialog's lower edge."""
+        y = top + height - 13
+        row = [pixels[(y * shot_width + x) * 3:(y * shot_width + x) * 3 + 3]
+               for x in range(left + 2, left + width - 2)]
+        background = max(set(row), key=row.count)
+        drawn = [left + 2 + i for i, pixel in enumerate(row) if pixel != background]
+        return (min(drawn) + max(drawn)) // 2, y
 
     def test_an_installed_runtime_is_reported_as_not_embeddable(self):
         run_quietly("wine", "reg", "add", RUNTIME_KEY, "/v", "pv", "/t", "REG_SZ", "/d",
