@@ -45,8 +45,9 @@ pids+=($!)
 wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window'
 
 export WINEPREFIX="$run/prefix" WINEDEBUG=-all WINEARCH=win64
-# No Mono or Gecko installer: the program needs neither.
-export WINEDLLOVERRIDES="mscoree=d;mshtml=d"
+# No Mono or Gecko installer: the program needs neither. No debugger either: a crash ends the
+# program at once instead of waiting in winedbg.
+export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winedbg.exe=d"
 export VELTRANE_WIN32_RUN="$run"
 # Wine turns Unix arguments and paths into Windows text by the locale.
 export LANG=C.UTF-8
@@ -77,8 +78,11 @@ registry 'HKLM\Software\Classes\tel' /v 'URL Protocol' /t REG_SZ /d ''
 registry 'HKLM\Software\Classes\tel\shell\open\command' /ve /t REG_SZ \
     /d 'C:\windows\system32\winebrowser.exe "%1"'
 # The unit tests in parallel, then the program's own tests, which take turns on the prefix.
+# Tests with internationalised host names need the system's icu.dll, which Wine does not
+# have (such hosts then fail by design); the other stages run them.
+needs_system_icu='^(ClassifyTarget\.OwnHost|MainWindowAddresses\.AppHostAndStartAddressFromTheBase)$'
 status=0
-ctest --test-dir build/win32 --output-on-failure -j "$(nproc)" -E '^win32_program_' "$@" ||
-    status=1
+ctest --test-dir build/win32 --output-on-failure -j "$(nproc)" \
+    -E "^win32_program_|$needs_system_icu" "$@" || status=1
 ctest --test-dir build/win32 --output-on-failure -R '^win32_program_' "$@" || status=1
 exit $status

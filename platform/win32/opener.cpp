@@ -4,6 +4,7 @@
 
 #include <shellapi.h>
 
+#include "platform/opener_click_script.hpp"
 #include "platform/win32/open_address.hpp"
 #include "platform/win32/wide_text.hpp"
 
@@ -38,6 +39,8 @@ class ShellOpener : public Opener {
     std::expected<void, Error> initialize(const AppHandle&, const nlohmann::json&) override {
         return {};
     }
+
+    std::vector<std::string> page_scripts() const override { return {std::string(click_script)}; }
 
     std::expected<void, Error> open_url(std::string_view url,
                                         std::optional<std::string_view> with) override {

@@ -228,8 +228,11 @@ class SecondLaunch(ProgramTest):
 
 
 class MainWindow(ProgramTest):
-    def test_title_client_size_and_centred_position_seen_from_x(self):
+    def test_title_client_size_centred_position_and_icon(self):
         first, window = self.start_first_copy()
+        icon = subprocess.run(["xprop", "-id", str(window), "_NET_WM_ICON"], capture_output=True,
+                              text=True, timeout=10).stdout
+        self.assertIn("Icon (32 x 32)", icon)
         x, y, width, height = x_geometry(window)
         screen_width, screen_height = screen_size()
         self.assertEqual((width, height), (1280, 820))
