@@ -335,12 +335,12 @@ class ProfileFolder(ProgramTest):
 
 class StartupThread(ProgramTest):
     def test_failures_end_with_101_before_any_window_or_guard(self):
-        cases = [("fail-create", "unable to create thread with 8MiB stack: "),
-                 ("panic", "the generated context panicked during creation")]
+        cases = [("thread-create", "unable to create thread with 8MiB stack: "),
+                 ("context-panic", "the generated context panicked during creation")]
         for hook, message in cases:
             with self.subTest(hook=hook):
                 code, _, err = self.launch(
-                    EMPTYVIEW, env={"VELTRANE_TEST_STARTUP_THREAD": hook}).wait()
+                    EMPTYVIEW, env={"VELTRANE_TEST_FAULT": hook}).wait()
                 self.assertEqual(code, 101)
                 self.assertTrue(err.startswith(message), err)
                 self.assertEqual(x_windows("^Veltrane$"), [])
