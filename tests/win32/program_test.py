@@ -56,7 +56,7 @@ class Launched:
 
     def __init__(self, exe, *args, cwd=None, env=None):
         Launched.count += 1
-        base = pathlib.Path(tempfile.gettempdir()) / f"veltrane-win32-{os.getpid()}-{Launched.count}"
+        base = RUN / f"launch-{os.getpid()}-{Launched.count}"
         self.out_path, self.err_path = base.with_suffix(".out"), base.with_suffix(".err")
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
             self.process = subprocess.Popen(
