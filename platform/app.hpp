@@ -73,7 +73,10 @@ public:
 
     const AppHandle& handle() const { return handle_; }
     // Gives the calling thread to the event loop; the process ends from inside it.
-    [[noreturn]] void run() { loop_->run(*this); }
+    [[noreturn]] void run() {
+        loop_->run(*this);
+        std::unreachable();  // the loop's own [[noreturn]] is not seen through the virtual call
+    }
 
 private:
     AppHandle handle_;

@@ -2,40 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/url/url.hpp"
 #include "platform/utf8.hpp"
 
 namespace veltrane::platform {
 
 namespace {
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// "%" and two hex digits become that byte; any other "%" stays as it is.
-std::string percent_decode(std::string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = hex_value(text[i + 1]);
-            const int low = hex_value(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                bytes.push_back(static_cast<char>(high * 16 + low));
-                i += 2;
-                continue;
-            }
-        }
-        bytes.push_back(text[i]);
-    }
-    return bytes;
-}
 
 char ascii_lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -80,7 +52,7 @@ std::string asset_request_path(std::string_view request_url) {
         path = address.substr(local_origin.size());
     if (path.ends_with('/'))
         path.remove_suffix(1);
-    return to_valid_utf8(percent_decode(path));
+    return to_valid_utf8(url::percent_decode(path));
 }
 
 std::string asset_key(std::string_view path) {

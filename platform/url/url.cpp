@@ -1,6 +1,7 @@
 #include "platform/url/url.hpp"
 
 #include "platform/url/parser.hpp"
+#include "platform/url/percent_encode.hpp"
 #include "platform/url/scheme.hpp"
 
 namespace veltrane::url {
@@ -47,6 +48,10 @@ std::string_view describe(ParseError error) {
             return "invalid domain character";
     }
     return "unknown error";
+}
+
+std::string percent_decode(std::string_view text) {
+    return detail::percent_decode(text);
 }
 
 std::expected<Url, ParseError> Url::parse(std::string_view input, const Url* base) {

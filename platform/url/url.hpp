@@ -32,6 +32,10 @@ std::string_view name(ParseError error);
 // The error's description, as in "relative URL without a base".
 std::string_view describe(ParseError error);
 
+// Percent-decodes text to bytes, as the URL Standard defines it: a "%" that is not followed by
+// two hex digits stays as it is.
+std::string percent_decode(std::string_view text);
+
 namespace detail {
 class Parser;
 }
