@@ -1,4 +1,5 @@
-// The application builder's backend half and the event loop, on GTK's main loop.
+// The application builder's backend half and the event loop, on GTK's main loop; the
+// framework's start and end in between are the shared ones.
 #include <cstdlib>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "platform/app.hpp"
 #include "platform/fatal.hpp"
 #include "platform/gtk/runtime.hpp"
+#include "platform/lifecycle.hpp"
 
 namespace veltrane::platform {
 
@@ -24,28 +26,6 @@ std::string display_failure() {
     return "failed to initialize GTK: cannot open display \"" + name + "\"";
 }
 
-// The windows that the configuration declares, created before the setup step.
-void create_configured_windows(GtkRuntime& runtime) {
-    for (const auto& config :
-         runtime.context().configuration.application_section.window_definitions) {
-        auto address = url::Url::parse(config.url);
-        if (!address) {
-            fatal_stop("Failed to setup app",
-                       "invalid address of window \"" + config.label +
-                           "\": " + std::string(url::describe(address.error())));
-        }
-        WebviewWindowAttributes attributes{.label = config.label,
-                                           .external_url = std::move(*address),
-                                           .title = config.title,
-                                           .inner_size = config.inner_size,
-                                           .min_inner_size = config.min_inner_size,
-                                           .center = config.center};
-        auto window = runtime.create_webview_window(std::move(attributes));
-        if (!window)
-            fatal_stop("Failed to setup app", window.error().description);
-    }
-}
-
 class GtkEventLoop final : public App::EventLoop {
   public:
     explicit GtkEventLoop(std::shared_ptr<GtkRuntime> runtime) : runtime_(std::move(runtime)) {}
@@ -55,9 +35,7 @@ class GtkEventLoop final : public App::EventLoop {
         g_idle_add_full(G_PRIORITY_DEFAULT, on_ready, this, nullptr);
         gtk_main();
         // The last window is gone.
-        const AppHandle handle = runtime_->handle();
-        for (const auto& plugin : runtime_->plugins())
-            plugin->on_exit(handle);
+        notify_exit(runtime_->plugins(), runtime_->handle());
         std::fflush(stdout);
         std::exit(0);
     }
@@ -65,20 +43,7 @@ class GtkEventLoop final : public App::EventLoop {
   private:
     static gboolean on_ready(gpointer data) {
         auto& loop = *static_cast<GtkEventLoop*>(data);
-        GtkRuntime& runtime = *loop.runtime_;
-        create_configured_windows(runtime);
-        if (const auto& assets = runtime.context().asset_provider)
-            assets->setup(*loop.app_);
-        if (SetupStep setup = runtime.take_setup()) {
-            auto done = setup(*loop.app_);
-            if (!done) {
-                fatal_stop("Failed to setup app",
-                           "error encountered during setup hook: " + done.error().description);
-            }
-        }
-        const AppHandle handle = runtime.handle();
-        for (const auto& plugin : runtime.plugins())
-            plugin->on_ready(handle);
+        start_application(*loop.app_, loop.runtime_->take_setup(), loop.runtime_->plugins());
         return G_SOURCE_REMOVE;
     }
 
@@ -95,15 +60,8 @@ std::expected<App, Error> Builder::build(AppContext context) && {
     auto runtime = std::make_shared<GtkRuntime>(std::move(context), std::move(parts_));
     const AppHandle handle = runtime->handle();
     // This backend has no built-in plugins of its own to add first.
-    const auto& settings = runtime->context().configuration.plugin_settings;
-    for (const auto& plugin : runtime->plugins()) {
-        const auto entry = settings.find(std::string(plugin->name()));
-        const nlohmann::json none;
-        auto initialized =
-            plugin->initialize(handle, entry == settings.end() ? none : entry->second);
-        if (!initialized)
-            return std::unexpected(initialized.error());
-    }
+    if (auto initialized = initialize_plugins(runtime->plugins(), handle); !initialized)
+        return std::unexpected(initialized.error());
     return App(handle, std::make_unique<GtkEventLoop>(std::move(runtime)));
 }
 
