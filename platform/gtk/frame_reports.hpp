@@ -8,32 +8,37 @@
 
 namespace veltrane::platform::gtk {
 
-// Which frame a navigation belongs to.
-enum class FramePlace { Top, Inner };
-
-// The navigations that the page-side watcher reported, waiting for the engine's decision on
-// them. The watcher's report always comes before the decision for the same address, so a
-// decision takes the oldest report of its address; reports left unclaimed (a page that
-// cancelled its own navigation, or kept it inside the document) are dropped once a later
-// report is claimed or once they are too old to belong to any decision still to come.
+// What the watcher in the page's frames reported, waiting for the engine's decisions. Only
+// the top frame's watcher announces navigations; every frame's watcher reports the user's
+// activations (a real pointer press or key press in its document), so the latest one says in
+// which document the user last acted. No report of a frame can make a navigation the top
+// frame's.
 class FrameReports {
   public:
     using Clock = std::chrono::steady_clock;
 
-    // A report as the watcher sends it: "top " or "frame " followed by the address.
+    // A report as the watcher sends it: "navigate " followed by the address, "activation top"
+    // or "activation frame". Anything else is dropped.
     void record(std::string_view message, Clock::time_point now = Clock::now());
-    // Where the navigation to this address was reported from, if it was.
-    std::optional<FramePlace> take(std::string_view address, Clock::time_point now = Clock::now());
+    // True, once, when the top frame announced a navigation to this address.
+    bool take_top_navigation(std::string_view address, Clock::time_point now = Clock::now());
+    // True when the user's latest activation, recent enough to start a navigation, was in the
+    // top frame's document.
+    bool last_activation_in_top(Clock::time_point now = Clock::now()) const;
 
   private:
-    struct Report {
-        FramePlace place;
+    struct Announced {
         std::string address;
+        Clock::time_point when;
+    };
+    struct Activation {
+        bool in_top;
         Clock::time_point when;
     };
     void drop_stale(Clock::time_point now);
 
-    std::deque<Report> pending_;
+    std::deque<Announced> announced_;
+    std::optional<Activation> last_activation_;
 };
 
 }  // namespace veltrane::platform::gtk

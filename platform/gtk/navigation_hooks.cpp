@@ -1,6 +1,15 @@
+// How a navigation is attributed to its frame: it is the top frame's only on the engine's word
+// (the top frame's own navigate event, seen by our watcher in a script world the page cannot
+// reach; a redirect hop to which the engine has moved the web view's address; a load this
+// backend started; or, for an address the engine cannot fetch, a navigation the engine marks
+// as user-initiated right after the user's last activation, which was in the top frame's
+// document); every other navigation is a frame's, which may load a web or local document in
+// its own place but is never put to the hook, and should it be the top frame's after all, the
+// web process stops its request before it is sent unless the policy keeps it.
 #include "platform/gtk/navigation_hooks.hpp"
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include <gtk/gtk.h>
@@ -13,28 +22,29 @@ namespace veltrane::platform::gtk {
 namespace {
 
 // The engine's navigation-action decision does not say which frame navigates. A watcher of our
-// own, in a script world that the page's scripts cannot reach, runs in every frame and reports
-// each navigation that the document starts (link, form, script, meta refresh), with whether it
-// is the top frame's, just before the engine asks for the decision. The engine gives no
-// navigate event for addresses it cannot fetch (mailto:, tel:, ftp:, ...), so a click on a
-// link to one of them is reported as well.
+// own, in a script world that the page's scripts cannot reach, runs in every frame: the top
+// frame's announces each navigation that its document starts (link, form, script, meta
+// refresh) just before the engine asks for the decision, and every frame's reports the user's
+// activations in its document. The engine gives no navigate event for addresses it cannot
+// fetch (mailto:, tel:, ...), nor for a navigation that a cross-origin document starts.
 constexpr const char* watcher_world = "veltrane-navigation";
 constexpr const char* watcher_channel = "veltraneNavigation";
 constexpr const char* watcher_source = R"js((() => {
     const channel = window.webkit && window.webkit.messageHandlers.veltraneNavigation;
     if (!channel)
         return;
-    const place = window === window.top ? "top " : "frame ";
-    if (window.navigation) {
+    const top = window === window.top;
+    if (top && window.navigation) {
         window.navigation.addEventListener("navigate", (event) => {
-            channel.postMessage(place + event.destination.url);
+            channel.postMessage("navigate " + event.destination.url);
         });
     }
-    window.addEventListener("click", (event) => {
-        const link = event.target instanceof Element && event.target.closest("a[href], area[href]");
-        if (link && !/^https?:/i.test(link.href))
-            channel.postMessage(place + link.href);
-    }, true);
+    for (const type of ["pointerdown", "keydown"]) {
+        window.addEventListener(type, (event) => {
+            if (event.isTrusted)
+                channel.postMessage(top ? "activation top" : "activation frame");
+        }, true);
+    }
 })();)js";
 
 // What the hooks of one web view need between the engine's signals.
@@ -82,6 +92,33 @@ const char* request_uri(WebKitNavigationAction* action) {
     return webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
 }
 
+bool has_scheme(const char* uri, std::initializer_list<const char*> schemes) {
+    for (const char* scheme : schemes) {
+        const std::size_t length = std::strlen(scheme);
+        if (g_ascii_strncasecmp(uri, scheme, length) == 0 && uri[length] == ':')
+            return true;
+    }
+    return false;
+}
+
+// A click on a link meant for a new tab (target "_blank", or Ctrl or Shift held) with the
+// primary button and without Meta or Alt, to a web, mail or telephone address, does nothing.
+// The opener's page script cancels such a click in the page; this is the same rule on the
+// engine's own account of the click, which holds where a page has kept the script from seeing
+// it.
+bool does_nothing_by_click_rule(WebKitNavigationAction* action, bool for_new_window) {
+    if (webkit_navigation_action_get_navigation_type(action) !=
+            WEBKIT_NAVIGATION_TYPE_LINK_CLICKED ||
+        webkit_navigation_action_get_mouse_button(action) != GDK_BUTTON_PRIMARY)
+        return false;
+    const guint modifiers = webkit_navigation_action_get_modifiers(action);
+    if ((modifiers & (GDK_META_MASK | GDK_MOD1_MASK)) != 0)
+        return false;
+    if (!for_new_window && (modifiers & (GDK_CONTROL_MASK | GDK_SHIFT_MASK)) == 0)
+        return false;
+    return has_scheme(request_uri(action), {"http", "https", "mailto", "tel"});
+}
+
 // The engine follows a link clicked with the middle button, or with Ctrl or Shift held, in
 // place; a browser would open it in a new window or tab, so it goes to the new-window hook.
 bool meant_for_new_window(WebKitNavigationAction* action) {
@@ -92,29 +129,32 @@ bool meant_for_new_window(WebKitNavigationAction* action) {
            (modifiers & (GDK_CONTROL_MASK | GDK_SHIFT_MASK)) != 0;
 }
 
-bool fetched_over_http(const char* uri) {
-    return g_str_has_prefix(uri, "http:") || g_str_has_prefix(uri, "https:");
+// Addresses whose navigations the engine announces to the document's navigate event.
+bool has_fetch_scheme(const char* uri) {
+    return has_scheme(uri, {"http", "https", "about", "blob", "data", "file"});
 }
 
-// Whether a navigation belongs to the top frame, known before its request is sent:
-// - the watcher reported it: it says which frame;
-// - a server redirect: the engine has already moved the web view's address to the redirect's
-//   target when the hop is the top frame's, and leaves it alone for a frame's hop;
-// - an address the engine cannot fetch, that no link click explains (a script setting
-//   location to a mailto: address): the top frame's, as such scripts nearly always are;
-// - otherwise the top frame's address equals the request only for loads the backend started
-//   itself (the first load, Window::navigate). Everything else is a frame's load (an iframe's
-//   first document) or a top navigation that the watcher cannot see (one set from inside a
-//   cross-origin frame); the latter is caught when its response arrives.
+// What a frame may load in its own place without the hook: web pages and local documents.
+// Anything else would need a hand-off, which a frame never gets.
+bool frame_may_load(const char* uri) {
+    return has_scheme(uri, {"http", "https", "about", "blob", "data"});
+}
+
+// Whether a navigation belongs to the top frame, on the engine's word alone (see the top of
+// this file); a navigation that none of these signs marks is a frame's.
 bool belongs_to_top_frame(WebKitWebView* view, WebKitNavigationAction* action,
-                          std::optional<FramePlace> reported) {
+                          NavigationFeed& feed) {
     const char* uri = request_uri(action);
-    if (reported && !webkit_navigation_action_is_redirect(action))
-        return *reported == FramePlace::Top;
-    if (!fetched_over_http(uri))
-        return true;
     const char* top_address = webkit_web_view_get_uri(view);
-    return top_address && std::strcmp(top_address, uri) == 0;
+    const bool at_top_address = top_address && std::strcmp(top_address, uri) == 0;
+    // The engine moves the web view's address to a redirect's target only for the top
+    // frame's hops.
+    if (webkit_navigation_action_is_redirect(action))
+        return at_top_address;
+    if (has_fetch_scheme(uri))
+        return feed.reports.take_top_navigation(uri) || at_top_address;
+    return webkit_navigation_action_is_user_gesture(action) &&
+           feed.reports.last_activation_in_top();
 }
 
 void decide_navigation(WebKitWebView* view, WebKitPolicyDecision* decision, NavigationFeed& feed) {
@@ -123,12 +163,14 @@ void decide_navigation(WebKitWebView* view, WebKitPolicyDecision* decision, Navi
     const char* uri = request_uri(action);
     if (!uri)
         return webkit_policy_decision_use(decision);
-    const auto reported = feed.reports.take(uri);
-    if (meant_for_new_window(action)) {
+    if (does_nothing_by_click_rule(action, false)) {
+        webkit_policy_decision_ignore(decision);
+    } else if (meant_for_new_window(action)) {
         request_new_window(feed.window, uri);
         webkit_policy_decision_ignore(decision);
-    } else if (!belongs_to_top_frame(view, action, reported)) {
-        webkit_policy_decision_use(decision);
+    } else if (!belongs_to_top_frame(view, action, feed)) {
+        frame_may_load(uri) ? webkit_policy_decision_use(decision)
+                            : webkit_policy_decision_ignore(decision);
     } else if (navigation_allowed(feed.window, uri)) {
         feed.allowed_top_address = uri;
         webkit_policy_decision_use(decision);
@@ -137,8 +179,17 @@ void decide_navigation(WebKitWebView* view, WebKitPolicyDecision* decision, Navi
     }
 }
 
-// The last resort for a top-frame navigation that no earlier sign showed: its request has been
-// sent, but its page is not shown unless the hook allows it. Returns whether it decided.
+void decide_new_window(WebKitPolicyDecision* decision, NavigationFeed& feed) {
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    if (!does_nothing_by_click_rule(action, true))
+        request_new_window(feed.window, request_uri(action));
+    webkit_policy_decision_ignore(decision);
+}
+
+// The last resort for a top-frame navigation that no earlier sign showed and whose request the
+// web process did not stop (its module missing, or a response that needed no request): its
+// page is not shown unless the hook allows it. Returns whether it decided.
 bool decide_response(WebKitPolicyDecision* decision, NavigationFeed& feed) {
     auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
     if (!webkit_response_policy_decision_is_main_frame_main_resource(response))
@@ -163,10 +214,7 @@ gboolean decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
             decide_navigation(view, decision, feed);
             return TRUE;
         case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
-            request_new_window(feed.window,
-                               request_uri(webkit_navigation_policy_decision_get_navigation_action(
-                                   WEBKIT_NAVIGATION_POLICY_DECISION(decision))));
-            webkit_policy_decision_ignore(decision);
+            decide_new_window(decision, feed);
             return TRUE;
         case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
             return decide_response(decision, feed);

@@ -3,6 +3,7 @@
 #include "platform/gtk/asset_scheme.hpp"
 #include "platform/gtk/downloads.hpp"
 #include "platform/gtk/profile_folder.hpp"
+#include "platform/gtk/web_extension_folder.hpp"
 
 namespace veltrane::platform::gtk {
 
@@ -27,6 +28,32 @@ std::expected<WebKitWebContext*, Error> make_web_context(const AppContext& conte
         register_asset_scheme(web_context, *context.asset_provider);
     save_downloads_in_user_folder(web_context);
     return web_context;
+}
+
+namespace {
+
+constexpr const char* guarded_host_key = "veltrane-guarded-host";
+
+// The engine asks before each web process it starts, so a process that replaces a dead one
+// gets the host as well.
+void hand_over_host(WebKitWebContext* web_context, gpointer) {
+    const auto* host =
+        static_cast<const std::string*>(g_object_get_data(G_OBJECT(web_context), guarded_host_key));
+    webkit_web_context_set_web_extensions_initialization_user_data(
+        web_context, g_variant_new_string(host ? host->c_str() : ""));
+}
+
+}  // namespace
+
+void guard_top_requests(WebKitWebContext* web_context, std::string app_host) {
+    const bool first = g_object_get_data(G_OBJECT(web_context), guarded_host_key) == nullptr;
+    g_object_set_data_full(G_OBJECT(web_context), guarded_host_key,
+                           new std::string(std::move(app_host)),
+                           [](gpointer host) { delete static_cast<std::string*>(host); });
+    if (!first)
+        return;
+    webkit_web_context_set_web_extensions_directory(web_context, web_extension_folder().c_str());
+    g_signal_connect(web_context, "initialize-web-extensions", G_CALLBACK(hand_over_host), nullptr);
 }
 
 }  // namespace veltrane::platform::gtk

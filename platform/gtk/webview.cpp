@@ -14,11 +14,12 @@ WebKitSettings* framework_settings() {
     return settings;
 }
 
+// In every frame, since a frame's document takes the same clicks as the top frame's.
 WebKitUserContentManager* content_with(const std::vector<std::string>& page_scripts) {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     for (const auto& source : page_scripts) {
         WebKitUserScript* script =
-            webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
         webkit_user_content_manager_add_script(content, script);
         webkit_user_script_unref(script);

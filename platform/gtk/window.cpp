@@ -7,6 +7,7 @@
 #include "platform/gtk/bridge.hpp"
 #include "platform/gtk/navigation_hooks.hpp"
 #include "platform/gtk/runtime.hpp"
+#include "platform/gtk/web_context.hpp"
 #include "platform/gtk/webview.hpp"
 #include "platform/gtk/window_icon.hpp"
 #include "platform/gtk/window_placement.hpp"
@@ -88,6 +89,9 @@ std::expected<std::shared_ptr<GtkWebviewWindow>, Error> build_webview_window(
         center_on_primary_work_area(toplevel);
     set_default_window_icon(toplevel, runtime.context().window_icon);
 
+    // The window's own address is on the app's host; the web process keeps top-level requests
+    // to what the policy keeps for it.
+    guard_top_requests(*context, std::string(wanted.external_url.host_str().value_or("")));
     WebKitWebView* view = create_web_view(*context, runtime.page_scripts());
     install_page_bridge(view, runtime, wanted.label);
     connect_navigation_hooks(view, *window);

@@ -75,24 +75,50 @@ TEST_F(Handlers, NavigationGoesAheadOnlyForStayAndHandsOffExactlyOnce) {
     }
 }
 
-TEST_F(Handlers, NewWindowIsAlwaysDeniedAndItsAddressGoesWhereThePolicySays) {
+// Where a new-window request goes: a web page that the policy keeps loads in "main" in place
+// of its page; an about:, blob: or data: page, which the asking frame filled itself, opens
+// nothing; an outside address goes to the system; a blocked one is dropped.
+struct NewWindowCase {
+    std::string_view address;
+    std::string_view loads_in_main;
+    std::string_view handed_off;
+};
+
+const NewWindowCase new_window_cases[] = {
+    {"https://app.veltrane.cloud/report?id=7", "https://app.veltrane.cloud/report?id=7", ""},
+    {"http://APP.veltrane.cloud:8443/x", "http://app.veltrane.cloud:8443/x", ""},
+    {"https://checkout.paddle.com/pay", "https://checkout.paddle.com/pay", ""},
+    {"https://login.live.com/oauth20_authorize.srf", "https://login.live.com/oauth20_authorize.srf",
+     ""},
+    {"about:blank", "", ""},
+    {"about:srcdoc", "", ""},
+    {"data:text/html,<form action=https://example.com>", "", ""},
+    {"blob:https://example.com/2a5e6b1c-0d7f-4a43-9f3e-2b8c1d0e4f55", "", ""},
+    {"blob:https://app.veltrane.cloud/2a5e6b1c-0d7f-4a43-9f3e-2b8c1d0e4f55", "", ""},
+    {"https://example.com/a b?q=1#part", "", "https://example.com/a%20b?q=1#part"},
+    {"MAILTO:billing@veltrane.cloud", "", "mailto:billing@veltrane.cloud"},
+    {"file:///etc/passwd", "", ""},
+    {"ftp://example.com/", "", ""},
+};
+
+TEST_F(Handlers, NewWindowIsAlwaysDeniedAndItsAddressGoesWhereTheRuleSays) {
     for (bool opener_fails : {false, true}) {
         opener.error =
             opener_fails ? std::optional(platform::Error{"no default handler"}) : std::nullopt;
-        for (const Case& c : cases) {
+        for (const NewWindowCase& c : new_window_cases) {
             auto main = app.runtime->add_window("main");
             opener.requests.clear();
             EXPECT_EQ(on_new_window_request(state, parsed(c.address), {}), NewWindowResponse::Deny)
                 << c.address;
-            if (c.decision == TargetDecision::Stay) {
-                EXPECT_THAT(main->calls, ElementsAre("navigate " + std::string(c.address)));
-                EXPECT_THAT(handed_off(opener), IsEmpty());
-            } else if (c.decision == TargetDecision::OpenExternally) {
+            if (c.loads_in_main.empty()) {
                 EXPECT_THAT(main->calls, IsEmpty()) << c.address;
-                EXPECT_THAT(handed_off(opener), ElementsAre(std::string(c.handed_off)));
             } else {
-                EXPECT_THAT(main->calls, IsEmpty()) << c.address;
+                EXPECT_THAT(main->calls, ElementsAre("navigate " + std::string(c.loads_in_main)));
+            }
+            if (c.handed_off.empty()) {
                 EXPECT_THAT(handed_off(opener), IsEmpty()) << c.address;
+            } else {
+                EXPECT_THAT(handed_off(opener), ElementsAre(std::string(c.handed_off)));
             }
             app.runtime->close_window("main");
         }
@@ -119,12 +145,14 @@ TEST_F(Handlers, NewWindowIgnoresAFailedNavigation) {
 
 TEST_F(Handlers, NavigationStartedForANewWindowPassesTheNavigationHook) {
     auto main = app.runtime->add_window("main", NavigationGuard{state});
-    for (std::string_view address : {"https://app.veltrane.cloud/report?id=7", "about:blank",
-                                     "https://checkout.paddle.com/pay"}) {
+    for (std::string_view address :
+         {"https://app.veltrane.cloud/report?id=7", "http://app.veltrane.cloud/",
+          "https://checkout.paddle.com/pay"}) {
         EXPECT_EQ(on_new_window_request(state, parsed(address), {}), NewWindowResponse::Deny);
     }
-    EXPECT_THAT(main->loaded, ElementsAre("https://app.veltrane.cloud/report?id=7", "about:blank",
-                                          "https://checkout.paddle.com/pay"));
+    EXPECT_THAT(main->loaded,
+                ElementsAre("https://app.veltrane.cloud/report?id=7", "http://app.veltrane.cloud/",
+                            "https://checkout.paddle.com/pay"));
     EXPECT_THAT(handed_off(opener), IsEmpty());
 }
 
