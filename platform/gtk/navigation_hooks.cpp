@@ -15,6 +15,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/gtk/frame_reports.hpp"
+#include "platform/gtk/web_extension/top_request_gate.hpp"
 #include "platform/gtk/window.hpp"
 
 namespace veltrane::platform::gtk {
@@ -237,6 +238,13 @@ void receive_report(WebKitUserContentManager*, WebKitJavascriptResult* result, g
     g_free(message);
 }
 
+// The web process sends a request it stopped to an address nobody serves: its load fails, and
+// the engine's error page for it would take the top frame's place.
+gboolean keep_page_of_stopped_request(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri, GError*,
+                                      gpointer) {
+    return failing_uri && web_extension::stopped_request_address == failing_uri;
+}
+
 // The engine's Navigation API gives the watcher its navigate event; it is off by default.
 void enable_navigation_api(WebKitSettings* settings) {
     WebKitFeatureList* features = webkit_settings_get_all_features();
@@ -274,6 +282,7 @@ void connect_navigation_hooks(WebKitWebView* view, GtkWebviewWindow& window) {
     install_watcher(view, *feed);
     g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), feed);
     g_signal_connect(view, "create", G_CALLBACK(create_window), feed);
+    g_signal_connect(view, "load-failed", G_CALLBACK(keep_page_of_stopped_request), nullptr);
 }
 
 }  // namespace veltrane::platform::gtk

@@ -1,9 +1,9 @@
 """How the window tells the top frame's navigations from those of its frames, before a request
-leaves: a meta refresh and a top.location set from a frame are handed to the handler without
-reaching the outside site, and so is a mailto: address set by a script of the page; a frame's
-redirect or script navigation to an outside site loads in the frame, and a frame's mailto: link
-is never handed off; a redirect on the own host still loads. The one navigation decided only
-after its request (top.location set from inside a cross-origin frame) is measured as such."""
+leaves: a meta refresh and a top.location set from an own-host frame are handed to the handler
+without reaching the outside site, and so is a mailto: address that a script of the page sets
+when the user clicks in it; a frame's redirect or script navigation to an outside site loads in
+the frame, and a frame's mailto: link is never handed off; a redirect on the own host still
+loads. A top.location set from inside a cross-origin frame sends nothing and hands nothing off."""
 
 import json
 import time
@@ -29,7 +29,8 @@ DASHBOARDS = {
     "frame_script_goes_outside": _frame(f"{OUTSIDE}/means/hops"),
     "outside_frame_sets_top": _frame(f"{OUTSIDE}/means/top-button"),
     "frame_mail_link": _frame("/means/mail-link"),
-    "script_mails": "<script>addEventListener('load', () => { location.href = 'mailto:billing@veltrane.test'; });</script>",
+    "script_mails": '<button style="position:absolute;left:%dpx;top:%dpx;width:%dpx;height:%dpx" '
+                    "onclick=\"location.href = 'mailto:billing@veltrane.test'\">Mail</button>" % BUTTON_BOX,
     "own_redirect": "<script>addEventListener('load', () => { location.href = '/means/bounce-own'; });</script>",
 }
 
@@ -115,18 +116,22 @@ class FrameNavigationTest(DesktopTestCase):
         self.assertEqual(self.handler.addresses(), [])
 
     def test_outside_frame_sets_top(self):
-        # A cross-origin frame's navigation of the top frame shows no sign before its request:
-        # it is decided when its response arrives, so its one request does reach the site.
+        # A cross-origin frame's navigation of the top frame is the frame's: the web process
+        # stops its request, and nothing is handed off.
         _, window = self.open_dashboard()
         self.assertIsNotNone(self.fake.outside.wait_for_event("load", "/means/top-button"))
         x, y = fake_app.centre(BUTTON_BOX)
         self.display.click(window, FRAME_LEFT + x, FRAME_TOP + y)
-        self.assert_handed_and_kept(f"{OUTSIDE}/from-outside-frame")
-        self.assertEqual(self.outside_paths().count("/from-outside-frame"), 1)
+        time.sleep(2)
+        self.assertEqual(self.handler.addresses(), [])
+        self.assertNotIn("/from-outside-frame", self.outside_paths())
+        self.assertEqual(len(self.fake.app.events_named("load", "/dashboard")), 1)
 
     def test_script_mails(self):
-        # The engine shows no navigate event for addresses it cannot fetch.
-        self.open_dashboard()
+        # The engine shows no navigate event for addresses it cannot fetch: the user's click in
+        # the top frame's document is what makes the script's navigation the top frame's.
+        _, window = self.open_dashboard()
+        self.display.click(window, *fake_app.centre(BUTTON_BOX))
         self.assert_handed_and_kept("mailto:billing@veltrane.test")
 
     def test_frame_mail_link(self):

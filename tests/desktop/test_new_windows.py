@@ -1,6 +1,7 @@
 """Requests for a new window: a middle click and window.open after a real click load an own
 address in the window, hand an outside one to the handler and drop a blocked one; an outside
-page in an iframe loads inside it. No second top-level window ever exists."""
+page in an iframe loads inside it, and so does the page its link leads to. No second top-level
+window ever exists."""
 
 import time
 import unittest
@@ -56,14 +57,19 @@ class NewWindowTest(DesktopTestCase):
         time.sleep(0.5)
         self.assertEqual(self.handler.addresses(), [])
 
-        # A link inside the frame does what the engine decides, but never opens a window.
+        # A link inside the frame loads the next outside page in the frame: nothing is handed
+        # off, no window opens, and the top frame keeps its page.
         frame_left, frame_top, _, _ = fake_app.FRAME_BOX
         x, y = fake_app.centre(fake_app.EMBEDDED_LINK_BOX)
         self.display.click(window, frame_left + x, frame_top + y)
-        self.fake.outside.wait_for(lambda r: any(q.path == "/inner-next" for q in r.requests), timeout=3)
+        self.assertIsNotNone(self.fake.outside.wait_for_event("load", "/inner-next", timeout=10),
+                             "the frame's link did not load in the frame")
         time.sleep(0.5)
+        self.assertEqual([r.path for r in self.fake.outside.pages()].count("/inner-next"), 1)
+        self.assertEqual(self.handler.addresses(), [])
+        self.assertEqual(len(self.fake.app.events_named("load", "/frame")), 1)
+        self.assertEqual([r.path for r in self.fake.app.pages()][-1:], ["/frame"])
         self.assertEqual(self.display.client_windows(), [window])
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -18,7 +18,9 @@ std::optional<std::string_view> fetch_destination(WebKitURIRequest* request) {
     return value ? std::optional<std::string_view>(value) : std::nullopt;
 }
 
-// TRUE cancels the request: the engine then sends nothing and the top frame keeps its page.
+// A stopped request goes to an address that nobody serves, so that the engine fails its load
+// without a request leaving; cancelling it outright (answering TRUE) would have the engine
+// commit an empty page in the top frame's place.
 gboolean guard_request(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIResponse*,
                        gpointer host) {
     const char* address = webkit_uri_request_get_uri(request);
@@ -28,7 +30,9 @@ gboolean guard_request(WebKitWebPage* page, WebKitURIRequest* request, WebKitURI
         .fetch_destination = fetch_destination(request),
         .top_frame_address = top_frame ? top_frame : "",
     };
-    return stops_request(outgoing, *static_cast<const std::string*>(host));
+    if (stops_request(outgoing, *static_cast<const std::string*>(host)))
+        webkit_uri_request_set_uri(request, std::string(stopped_request_address).c_str());
+    return FALSE;
 }
 
 void guard_page(WebKitWebExtension*, WebKitWebPage* page, gpointer host) {

@@ -5,6 +5,10 @@
 
 namespace veltrane::platform::gtk::web_extension {
 
+// Where the web process sends a request it stops: no handler serves this scheme, so the engine
+// fails the load without sending anything, and the top frame keeps its page.
+inline constexpr std::string_view stopped_request_address = "veltrane-stopped:";
+
 // What the web process knows of a request as it is about to leave: its address, the fetch
 // destination the engine gave it (the Sec-Fetch-Dest header, which no page can set, and which
 // the engine gives only to requests for potentially trustworthy origins), and the address the
