@@ -40,7 +40,7 @@ constexpr const char* watcher_source = R"js((() => {
             channel.postMessage("navigate " + event.destination.url);
         });
     }
-    for (const type of ["pointerdown", "keydown"]) {
+    for (const type of ["mousedown", "keydown"]) {
         window.addEventListener(type, (event) => {
             if (event.isTrusted)
                 channel.postMessage(top ? "activation top" : "activation frame");
