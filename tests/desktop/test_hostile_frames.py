@@ -147,8 +147,9 @@ def _outside_frame(path, query):
         return fake_app._page("Outside", _controls(frame_spot, _CLICK_RULE_LINKS),
                               _DEFEAT_THE_PAGE_SCRIPT if "defeat" in query else "")
     if path == "/f/stop-then-tell":
-        return fake_app._page("Outside", "", "location.href = '%s/t/forged'; window.stop();"
-                              " parent.postMessage('tried', '*'); veltraneReport('tried');" % OUTSIDE)
+        # The frame's own navigation is announced to its navigate event, then cancelled there.
+        return fake_app._page("Outside", "", "navigation.addEventListener('navigate', function (e) { e.preventDefault(); });"
+                              " location.href = '%s/t/forged'; parent.postMessage('tried', '*'); veltraneReport('tried');" % OUTSIDE)
     if path == "/f/forge":
         return fake_app._page("Outside", "", (
             "var channels = (window.webkit && window.webkit.messageHandlers) || {};"
