@@ -3,15 +3,18 @@
 
     find-test-hooks.py BUILD_DIR...
 
-Searches every executable and shared library that each build produced (ELF or PE, found by
-their headers, whatever their names) for the names that the test hooks read from the
-environment: "VELTRANE_TEST" in 8-bit or UTF-16 text. Prints each file it searched; ends with 1
-when a file carries such a name, or when a build holds no executable or shared library at all
-(nothing was checked then), and 0 otherwise. CMake's own probes (CMakeFiles folders) are not the build's.
+Searches every executable and shared library that each build produces (the outputs that the
+build's Ninja file names, kept when their headers say ELF or PE, whatever their names; files
+that an earlier configuration of the folder left behind are not the build's) for the names that
+the test hooks read from the environment: "VELTRANE_TEST" in 8-bit or UTF-16 text. Prints each
+file it searched; ends with 1 when a file carries such a name, or when a build holds no
+executable or shared library at all (nothing was checked then), and 0 otherwise.
 """
 
+import os
 import pathlib
 import struct
+import subprocess
 import sys
 
 HOOK_NAME = "VELTRANE_TEST"
@@ -40,10 +43,20 @@ def binary_format(path):
     return None
 
 
+def outputs(build):
+    """The files that the build's Ninja file produces, each once."""
+    listing = subprocess.run(["ninja", "-C", str(build), "-t", "targets", "all"],
+                             capture_output=True, text=True, check=True).stdout
+    paths = set()
+    for line in listing.splitlines():
+        target, _, rule = line.rpartition(": ")
+        if target and rule != "phony":
+            paths.add((build / target).resolve())
+    return sorted(paths)
+
+
 def binaries(build):
-    for path in sorted(build.rglob("*")):
-        if "CMakeFiles" in path.relative_to(build).parts or path.is_symlink():
-            continue
+    for path in outputs(build):
         if path.is_file() and (found := binary_format(path)):
             yield path, found
 
@@ -56,7 +69,7 @@ def main(builds):
             searched += 1
             content = path.read_bytes()
             hooked = any(pattern in content for pattern in PATTERNS)
-            print(f"{'HOOKED' if hooked else 'clean '} {found:3} {path}")
+            print(f"{'HOOKED' if hooked else 'clean '} {found:3} {os.path.relpath(path)}")
             if hooked:
                 status = 1
         if searched == 0:

@@ -29,8 +29,8 @@ LOCAL_APP_DATA = PREFIX / "drive_c" / "users" / os.environ.get("USER", "root") /
 PROFILE = LOCAL_APP_DATA / "app.veltrane.desktop"
 RUNTIME_KEY = r"HKCU\Software\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
 SETUP_FAILURE = "Failed to setup app: error encountered during setup hook: "
-# What the start-up thread's caller writes when the context's build panics (the test build's
-# fault "context-panic" gives it a version text that does not parse): the panic's own text.
+# The line written when the context's build panics, with the panic's own text (the test build's
+# fault "context-panic" gives the identity a version text that does not parse).
 CONTEXT_PANIC = ("the generated context panicked during creation: called `Result::unwrap()` on "
                  "an `Err` value: unexpected character 'x' while parsing patch version number")
 RUNTIME_MISSING = (SETUP_FAILURE + "runtime error: Could not find the webview runtime, "
