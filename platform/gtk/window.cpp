@@ -6,6 +6,7 @@
 
 #include "platform/gtk/bridge.hpp"
 #include "platform/gtk/navigation_hooks.hpp"
+#include "platform/gtk/renderer_recovery.hpp"
 #include "platform/gtk/runtime.hpp"
 #include "platform/gtk/webview.hpp"
 #include "platform/gtk/window_icon.hpp"
@@ -91,6 +92,7 @@ std::expected<std::shared_ptr<GtkWebviewWindow>, Error> build_webview_window(
     WebKitWebView* view = create_web_view(*context, runtime.page_scripts());
     install_page_bridge(view, runtime, wanted.label);
     connect_navigation_hooks(view, *window);
+    keep_renderer_alive(view, std::string(wanted.external_url.href()));
     gtk_container_add(GTK_CONTAINER(toplevel), GTK_WIDGET(view));
 
     window->window_ = toplevel;
