@@ -10,7 +10,7 @@ import time
 import unittest
 
 from rig import DesktopTestCase, fake_app
-from rig.processes import descendants, wait_until
+from rig.processes import wait_until, web_processes
 
 # The outside page that the "/frame" page embeds, and the dashboard itself when asked, are sent
 # on to a file: address; the engine ends the web process that asks for it.
@@ -35,14 +35,6 @@ def _route_outside(request):
 fake_app._app_route, fake_app._outside_route = _route_app, _route_outside
 
 
-def _command(pid):
-    try:
-        with open(f"/proc/{pid}/comm") as comm:
-            return comm.read().strip()
-    except OSError:
-        return ""
-
-
 class RendererTest(DesktopTestCase):
     uses_fake_app = True
     watch_windows = True
@@ -51,9 +43,6 @@ class RendererTest(DesktopTestCase):
         super().setUp()
         self.addCleanup(_broken.update, embedded=False, dashboard=False)
 
-    def web_processes(self, program):
-        return [pid for pid, _ in descendants(program.pid) if _command(pid).startswith("WebKitWebProc")]
-
     def requests_for(self, path):
         return [r for r in self.fake.app.pages() if r.path == path]
 
@@ -61,7 +50,7 @@ class RendererTest(DesktopTestCase):
         program, window = self.open_dashboard()
         self.click_tile(window, "own")
         self.assertIsNotNone(self.fake.app.wait_for_event("load", "/page/own"))
-        (first,) = self.web_processes(program)
+        (first,) = web_processes(program.pid)
 
         loads = len(self.fake.app.events_named("load", "/page/own"))
         killed_at = time.monotonic()
@@ -69,7 +58,7 @@ class RendererTest(DesktopTestCase):
         back = self.fake.app.wait_for_event("load", "/page/own", count=loads + 1, timeout=20)
         self.assertIsNotNone(back, "the last page did not come back after its web process was killed")
         print(f"\npage back {back['at'] - killed_at:.2f} s after the web process was killed", file=sys.stderr)
-        self.assertTrue(wait_until(lambda: self.web_processes(program) not in ([], [first]), 5),
+        self.assertTrue(wait_until(lambda: web_processes(program.pid) not in ([], [first]), 5),
                         "no new web process")
         self.assertTrue(program.running())
 
