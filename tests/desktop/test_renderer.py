@@ -109,8 +109,10 @@ class RendererTest(DesktopTestCase):
         # The reload button in the middle of the notice asks for the dashboard like any link.
         _broken["embedded"] = _broken["dashboard"] = False
         width, height = (lambda g: (g["width"], g["height"]))(self.display.geometry(window))
+        loads = len(self.fake.app.events_named("load", "/dashboard"))
         self.display.click(window, width // 2, height // 2)
-        self.assertIsNotNone(self.fake.app.wait_for_event("load", "/dashboard"), "the reload did not load the dashboard")
+        self.assertIsNotNone(self.fake.app.wait_for_event("load", "/dashboard", count=loads + 1),
+                             "the reload did not load the dashboard")
         self.settle(window)
         self.assert_closes_with_zero(program, window)
 
