@@ -1,5 +1,5 @@
-"""The window outlives its web process: killed, or ended by the engine for a frame that is sent
-to a file: address, the process is replaced and the page comes back by itself, with the window's
+"""The window outlives its web process: killed, or ended by the engine for a frame or a page that
+is sent to a file: address, the process is replaced and the page comes back by itself, with the window's
 policy and second-launch hand-over as before; a page that keeps ending its process gets a
 short local notice whose reload button is an ordinary navigation."""
 
@@ -12,14 +12,17 @@ import unittest
 from rig import DesktopTestCase, fake_app
 from rig.processes import wait_until, web_processes
 
-# The outside page that the "/frame" page embeds, and the dashboard itself when asked, are sent
-# on to a file: address; the engine ends the web process that asks for it.
+# The outside page that the "/frame" page embeds, the own link that redirects, and the dashboard
+# itself, when asked, are sent on to a file: address; the engine ends the web process that asks
+# for it.
 FILE_REDIRECT = (302, [("Location", "file:///etc/passwd")], b"")
-_broken = {"embedded": False, "dashboard": False}
+_broken = {"embedded": False, "dashboard": False, "redirect": False}
 _app_route, _outside_route = fake_app._app_route, fake_app._outside_route
 
 
 def _route_app(request):
+    if _broken["redirect"] and request.path == "/redirect-outside":
+        return FILE_REDIRECT
     if _broken["dashboard"] and request.path.split("?", 1)[0] == "/dashboard":
         frame = f'<iframe src="{fake_app.OUTSIDE_ORIGIN}/embedded"></iframe>'
         return fake_app._html(fake_app._page("Veltrane", frame))
@@ -41,7 +44,7 @@ class RendererTest(DesktopTestCase):
 
     def setUp(self):
         super().setUp()
-        self.addCleanup(_broken.update, embedded=False, dashboard=False)
+        self.addCleanup(_broken.update, embedded=False, dashboard=False, redirect=False)
 
     def requests_for(self, path):
         return [r for r in self.fake.app.pages() if r.path == path]
@@ -93,6 +96,17 @@ class RendererTest(DesktopTestCase):
                         "the dashboard did not come back")
         self.settle(window)
         self.assertTrue(program.running())
+        self.assert_closes_with_zero(program, window)
+
+    def test_own_link_redirected_to_a_file_address_brings_back_the_page_it_left(self):
+        program, window = self.open_dashboard()
+        _broken["redirect"] = True
+        loads = len(self.fake.app.events_named("load", "/dashboard"))
+        self.click_tile(window, "redirect")
+        self.assertIsNotNone(self.fake.app.wait_for_event("load", "/dashboard", count=loads + 1, timeout=20),
+                             "the dashboard did not come back")
+        self.settle(window)
+        self.assertEqual(self.handler.addresses(), [])
         self.assert_closes_with_zero(program, window)
 
     def test_page_that_keeps_ending_its_process_gets_a_notice_with_a_reload(self):
