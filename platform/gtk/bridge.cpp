@@ -92,8 +92,8 @@ void add_script(WebKitUserContentManager* content, const std::string& source, co
     webkit_user_script_unref(script);
 }
 
-// The message's text, or nothing when it is not a string or is longer than the bridge takes:
-// its length is read before the engine's value is copied out as UTF-8.
+// The message's text (empty when it is not a text), or nothing when it is longer than the bridge
+// takes: its length is read before the engine's value is copied out as UTF-8.
 std::optional<std::string> bounded_message_text(JSCValue* message) {
     if (!jsc_value_is_string(message))
         return std::string();
@@ -104,6 +104,8 @@ std::optional<std::string> bounded_message_text(JSCValue* message) {
         return std::nullopt;
     gsize size = 0;
     GBytes* bytes = jsc_value_to_string_as_bytes(message);
+    if (!bytes)
+        return std::string();
     const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
     std::string text(data ? data : "", size);
     g_bytes_unref(bytes);
