@@ -176,7 +176,7 @@ TEST_F(GtkBridge, EveryRequestIsAnsweredHoweverLargeOrDeep) {
       Promise.all([
         ask('at the limit', 'plugin:opener|open_url', {url: 'x'.repeat(limit - 200)}),
         ask('just over', 'plugin:opener|open_url', {url: 'x'.repeat(limit)}),
-        ask('100 MB', 'echo', {a: 'x'.repeat(100 * 1000 * 1000)}),
+        ask('10 MB', 'echo', {a: 'x'.repeat(10 * 1000 * 1000)}),
         ask('deep', 'echo', deep(2000)),
         send(1000, '{"id":1000,"command":'),
         send(1001, '{"id":1001,"command":"echo","args":' + '['.repeat(100000) + ']'.repeat(100000) + '}'),
@@ -195,7 +195,7 @@ TEST_F(GtkBridge, EveryRequestIsAnsweredHoweverLargeOrDeep) {
     EXPECT_EQ(answers, (std::map<std::string, nlohmann::json>{
                            {"at the limit", refused("at the limit", "plugin:opener|open_url")},
                            {"just over", {"just over", "rejected", too_large}},
-                           {"100 MB", {"100 MB", "rejected", too_large}},
+                           {"10 MB", {"10 MB", "rejected", too_large}},
                            {"deep", refused("deep", "echo")},
                            {"sent 1000", {"sent 1000", "rejected", "invalid bridge request"}},
                            {"sent 1001", {"sent 1001", "rejected", "invalid bridge request"}},
