@@ -94,6 +94,8 @@ const char* request_uri(WebKitNavigationAction* action) {
 }
 
 bool has_scheme(const char* uri, std::initializer_list<const char*> schemes) {
+    if (!uri)
+        return false;
     for (const char* scheme : schemes) {
         const std::size_t length = std::strlen(scheme);
         if (g_ascii_strncasecmp(uri, scheme, length) == 0 && uri[length] == ':')
