@@ -92,7 +92,7 @@ class Catalogue : public ::testing::Test {
 };
 
 // Every manifest, permission, command and default-set member, compared whole with the list
-// written out by hand: a renamed command or two swapped members show up here.
+// written out apart from the code: a renamed command or two swapped members show up here.
 TEST_F(Catalogue, IsExactlyTheWrittenOutList) {
     const json expected = json::parse(catalogue_fixture_json);
     json built = json::array();
