@@ -90,6 +90,17 @@ class ConstructorParser {
         state_ = state;
     }
     void change_state(State next, std::size_t skip);
+    // After the host: a "/" starts the pathname (while it may still start), a "?" the search
+    // and a "#" the hash.
+    void move_on_at_delimiter(bool pathname_may_start) {
+        if (pathname_may_start && here("/")) {
+            change_state(State::Pathname, 0);
+        } else if (is_search_prefix()) {
+            change_state(State::Search, 1);
+        } else if (here("#")) {
+            change_state(State::Hash, 1);
+        }
+    }
     std::expected<void, std::string> step();
 
     std::string_view input_;
@@ -195,29 +206,15 @@ std::expected<void, std::string> ConstructorParser::step() {
                 --ipv6_bracket_depth_;
             } else if (here(":") && ipv6_bracket_depth_ == 0) {
                 change_state(State::Port, 1);
-            } else if (here("/")) {
-                change_state(State::Pathname, 0);
-            } else if (is_search_prefix()) {
-                change_state(State::Search, 1);
-            } else if (here("#")) {
-                change_state(State::Hash, 1);
+            } else {
+                move_on_at_delimiter(true);
             }
             break;
         case State::Port:
-            if (here("/")) {
-                change_state(State::Pathname, 0);
-            } else if (is_search_prefix()) {
-                change_state(State::Search, 1);
-            } else if (here("#")) {
-                change_state(State::Hash, 1);
-            }
+            move_on_at_delimiter(true);
             break;
         case State::Pathname:
-            if (is_search_prefix()) {
-                change_state(State::Search, 1);
-            } else if (here("#")) {
-                change_state(State::Hash, 1);
-            }
+            move_on_at_delimiter(false);
             break;
         case State::Search:
             if (here("#")) {
