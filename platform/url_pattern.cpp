@@ -87,9 +87,10 @@ std::expected<std::vector<Part>, std::string> parse_pattern_string(std::string_v
         if (token.type == TokenType::End) {
             return parts;
         }
-        return std::unexpected(token.value == "+" ? "modifiers are not supported"
-                                                  : "a \"?\" is a modifier here, which is not "
-                                                    "supported; escape it as \"\\?\"");
+        return std::unexpected(
+            std::string("a \"") + std::string(token.value) +
+            "\" here is pattern syntax, which is not supported; escape it as \"\\" +
+            std::string(token.value) + "\"");
     }
 }
 
