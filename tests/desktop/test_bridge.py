@@ -18,8 +18,8 @@ from rig.processes import peak_memory_kib, wait_until, web_processes
 # Every command of the framework's plugins and of the link opener, by plugin name.
 PLUGIN_COMMANDS = {
     "app": "app_hide app_show bundle_type default_window_icon exit fetch_data_store_identifiers "
-           "identifier name register_listener remove_data_store remove_listener set_app_theme "
-           "set_dock_visibility supports_multiple_windows ui_framework_version version",
+           "framework_version identifier name register_listener remove_data_store remove_listener "
+           "set_app_theme set_dock_visibility supports_multiple_windows version",
     "event": "emit emit_to listen unlisten",
     "image": "from_bytes from_path new rgba size",
     "menu": "append create_default get insert is_checked is_enabled items new popup prepend remove "

@@ -259,7 +259,7 @@ TEST_F(Catalogue, DefaultSetsKeepTheirStoredOrder) {
           "core:app:default", "core:image:default", "core:resources:default", "core:menu:default",
           "core:tray:default"}},
         {"core:app",
-         {"allow-version", "allow-name", "allow-ui-framework-version", "allow-identifier",
+         {"allow-version", "allow-name", "allow-framework-version", "allow-identifier",
           "allow-bundle-type", "allow-register-listener", "allow-remove-listener",
           "allow-supports-multiple-windows"}},
         {"core:event", {"allow-listen", "allow-unlisten", "allow-emit", "allow-emit-to"}},
@@ -318,7 +318,7 @@ TEST_F(Catalogue, LooksUpPermissionsByHyphenatedIdentifier) {
     const Case cases[] = {
         {"core:event", "allow-emit-to", {"emit_to"}, {}},
         {"core:event", "deny-emit-to", {}, {"emit_to"}},
-        {"core:app", "allow-ui-framework-version", {"ui_framework_version"}, {}},
+        {"core:app", "allow-framework-version", {"framework_version"}, {}},
         {"core:app", "deny-fetch-data-store-identifiers", {}, {"fetch_data_store_identifiers"}},
         {"core:menu", "allow-set-as-windows-menu-for-nsapp", {"set_as_windows_menu_for_nsapp"}, {}},
         {"core:tray", "allow-set-icon-with-as-template", {"set_icon_with_as_template"}, {}},
@@ -342,7 +342,7 @@ TEST_F(Catalogue, LooksUpPermissionsByHyphenatedIdentifier) {
              {"core:event", "allow-emit_to"},
              {"core:window", "allow-set_icon"},
              {"core:webview", "allow-close"},
-             {"core:app", "allow-ui_framework_version"}}) {
+             {"core:app", "allow-framework_version"}}) {
         EXPECT_FALSE(manifest(key).permissions.contains(identifier)) << key << " " << identifier;
     }
     EXPECT_FALSE(catalogue().contains("single-instance"));

@@ -10,13 +10,13 @@ PermissionManifest core_app_manifest() {
     return build_plugin_manifest(
         {
             "app_hide", "app_show", "bundle_type", "default_window_icon", "exit",
-            "fetch_data_store_identifiers", "identifier", "name", "register_listener",
-            "remove_data_store", "remove_listener", "set_app_theme",
-            "set_dock_visibility", "supports_multiple_windows", "ui_framework_version",
+            "fetch_data_store_identifiers", "framework_version", "identifier", "name",
+            "register_listener", "remove_data_store", "remove_listener",
+            "set_app_theme", "set_dock_visibility", "supports_multiple_windows",
             "version"
         },
         {
-            "allow-version", "allow-name", "allow-ui-framework-version",
+            "allow-version", "allow-name", "allow-framework-version",
             "allow-identifier", "allow-bundle-type", "allow-register-listener",
             "allow-remove-listener", "allow-supports-multiple-windows"
         });
