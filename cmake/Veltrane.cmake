@@ -48,7 +48,7 @@ function(veltrane_program name backend)
         target_link_libraries(${name}_backend PRIVATE
             veltrane_core veltrane_assets ${backend} veltrane_backend_entry)
         # Only the entry is exported: the libraries inside keep their symbols to themselves.
-        target_link_options(${name}_backend PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+        target_link_options(${name}_backend PRIVATE -Wl,--exclude-libs,ALL)
         add_executable(${name})
         target_link_libraries(${name} PRIVATE veltrane_launcher veltrane_oom)
         add_dependencies(${name} ${name}_backend)

@@ -143,13 +143,21 @@ Claim hand_over_or_run_alone(Forwarded forwarded) {
 }
 
 // Registers this process as the application's copy: it owns the identifier unless another
-// launch took it first, in which case that one is handed the command line.
+// launch took it first, in which case that one is handed the command line. The registration
+// runs on a thread of its own beside `while_registering`; the objects it exports answer on the
+// default main context all the same.
 Claim register_application(GDBusConnection* bus, const char* identifier, std::span<char*> arguments,
-                           Clock::time_point deadline) {
+                           Clock::time_point deadline,
+                           const std::function<void()>& while_registering) {
     GApplication* application = g_application_new(identifier, G_APPLICATION_HANDLES_COMMAND_LINE);
-    const bool registered = with_deadline(deadline, [application](GCancellable* cancellable) {
-        return g_application_register(application, cancellable, nullptr) != FALSE;
+    bool registered = false;
+    std::thread registration([application, deadline, &registered] {
+        registered = with_deadline(deadline, [application](GCancellable* cancellable) {
+            return g_application_register(application, cancellable, nullptr) != FALSE;
+        });
     });
+    while_registering();
+    registration.join();
     if (registered && !g_application_get_is_remote(application))
         return {Claim::Outcome::Held, application};
     g_object_unref(application);
@@ -163,7 +171,8 @@ Claim register_application(GDBusConnection* bus, const char* identifier, std::sp
 }  // namespace
 
 Claim claim_single_instance(const char* identifier, std::span<char*> arguments,
-                            Clock::time_point deadline) {
+                            Clock::time_point deadline,
+                            const std::function<void()>& while_registering) {
     // Without a bus that answers, no copy can be found: this one runs, as it would with no
     // session at all.
     GDBusConnection* bus = connect_session_bus(deadline);
@@ -174,10 +183,10 @@ Claim claim_single_instance(const char* identifier, std::span<char*> arguments,
     if (owned == true) {
         const Forwarded forwarded = forward_command_line(bus, identifier, arguments, deadline);
         claim = forwarded == Forwarded::OwnerGone
-                    ? register_application(bus, identifier, arguments, deadline)
+                    ? register_application(bus, identifier, arguments, deadline, while_registering)
                     : hand_over_or_run_alone(forwarded);
     } else if (owned == false) {
-        claim = register_application(bus, identifier, arguments, deadline);
+        claim = register_application(bus, identifier, arguments, deadline, while_registering);
     }
     g_object_unref(bus);
     return claim;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <span>
 
 #include <gio/gio.h>
@@ -24,8 +25,10 @@ struct Claim {
 
 // Claims the identifier for this process, or hands the command line and working directory over
 // to the copy that holds it. Every wait on the bus and on the running copy together ends by the
-// deadline.
+// deadline. Once no running copy was found, `while_registering` runs on the calling thread
+// while the name is being taken, since this process will almost surely keep running.
 Claim claim_single_instance(const char* identifier, std::span<char*> arguments,
-                            std::chrono::steady_clock::time_point deadline);
+                            std::chrono::steady_clock::time_point deadline,
+                            const std::function<void()>& while_registering);
 
 }  // namespace veltrane::platform::gtk

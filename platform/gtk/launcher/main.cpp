@@ -2,6 +2,8 @@
 // copy first, so that a launch that hands over costs what a GIO program costs, and only the
 // copy that keeps running loads the backend module with GTK, WebKit and the rest.
 #include <chrono>
+#include <expected>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -20,13 +22,18 @@ constexpr std::chrono::seconds hand_over_bound{10};
 int main(int argc, char** argv) {
     using namespace veltrane::platform;
     const auto deadline = std::chrono::steady_clock::now() + hand_over_bound;
+    // The module is loaded while the name is being taken, once no running copy was found, and
+    // never by a launch that found one.
+    std::optional<std::expected<gtk::BackendMain, Error>> backend;
+    const auto load = [&backend] { backend = gtk::load_backend(); };
     const gtk::Claim claim = gtk::claim_single_instance(
-        veltrane::app_identifier, std::span(argv, static_cast<std::size_t>(argc)), deadline);
+        veltrane::app_identifier, std::span(argv, static_cast<std::size_t>(argc)), deadline, load);
     if (claim.outcome == gtk::Claim::Outcome::HandedOver)
         return 0;
-    const auto backend = gtk::load_backend();
     if (!backend)
-        fatal_stop("unable to load the program's backend module", backend.error().description);
-    (*backend)(claim.application);
+        load();
+    if (!*backend)
+        fatal_stop("unable to load the program's backend module", backend->error().description);
+    (**backend)(claim.application);
     std::unreachable();  // the entry's [[noreturn]] is not seen through the pointer
 }
