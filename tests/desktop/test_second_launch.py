@@ -1,8 +1,8 @@
 """A second launch hands over to the running copy: it restores and activates the window when
 that is minimised or behind another window, changes nothing when the window is in front, opens
 nothing it was given, and ends with 0 without a window of its own, having loaded neither GTK nor
-WebKit. Its whole wait is bounded; a session bus that does not answer leaves a launch to run as a
-copy of its own, as no bus does."""
+WebKit. Its whole wait is bounded; a session bus that does not answer, or a name held by another
+program, leaves a launch to run as a copy of its own, as no bus does."""
 
 import os
 import re
@@ -100,6 +100,14 @@ class SecondLaunchTest(DesktopTestCase):
              "org.freedesktop.DBus.NameHasOwner", f"string:{APPLICATION_ID}"],
             env=self.session.env(), capture_output=True, text=True, timeout=10)
         return "boolean true" in reply.stdout
+
+    def test_name_held_by_another_program_leaves_a_copy_of_its_own(self):
+        holder = self.session.start_process([os.environ["VELTRANE_NAME_HOLDER"], APPLICATION_ID],
+                                            self.session.env(), "name-holder")
+        self.assertTrue(wait_until(self._holds_name, 10), "the other program never held the name")
+        program, window = self.open_dashboard()
+        self.assertIsNone(holder.poll(), "the other program lost the name")
+        self.assert_closes_with_zero(program, window)
 
     def test_before_the_window_exists_still_ends_with_zero(self):
         self.watch_client_windows()

@@ -98,7 +98,8 @@ enum class Forwarded { Delivered, NotThisProgram, OwnerGone };
 
 // Sends the command line and working directory to the name's owner as GApplication's
 // CommandLine call, and waits for its answer until the deadline. A copy that does not answer in
-// time still has the call; an owner that does not know the call is not this program.
+// time still has the call; an owner that went away leaves the name free; one that answers
+// otherwise than GApplication does is not this program.
 Forwarded forward_command_line(GDBusConnection* bus, const char* identifier,
                                std::span<char*> arguments, Clock::time_point deadline) {
     GVariantBuilder platform_data;
@@ -118,19 +119,19 @@ Forwarded forward_command_line(GDBusConnection* bus, const char* identifier,
             "(o@aaya{sv})", "/org/gtk/Application/CommandLine",
             g_variant_new_bytestring_array(arguments.data(), static_cast<gssize>(arguments.size())),
             &platform_data),
-        nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, remaining_ms(deadline), nullptr, &error);
+        G_VARIANT_TYPE("(i)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, remaining_ms(deadline), nullptr,
+        &error);
     g_free(object_path);
     if (answer) {
         g_variant_unref(answer);
         return Forwarded::Delivered;
     }
-    Forwarded forwarded = Forwarded::Delivered;
-    if (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD) ||
-        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT) ||
-        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_INTERFACE)) {
-        forwarded = Forwarded::NotThisProgram;
+    Forwarded forwarded = Forwarded::NotThisProgram;
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) {
+        forwarded = Forwarded::Delivered;
     } else if (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
-               g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER)) {
+               g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER) ||
+               g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY)) {
         forwarded = Forwarded::OwnerGone;
     }
     g_error_free(error);
