@@ -1,5 +1,8 @@
 #include "platform/page_bridge.hpp"
 
+#include <optional>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/asset_protocol.hpp"
@@ -58,8 +61,49 @@ std::string serialise(const nlohmann::json& answer) {
     return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string failure(std::string error) {
-    return serialise(nlohmann::json{{"ok", false}, {"error", std::move(error)}});
+using parse_event = nlohmann::json::parse_event_t;
+
+bool opens_container(parse_event event) {
+    return event == parse_event::object_start || event == parse_event::array_start;
+}
+
+// The request's own members without its arguments: every array or object below the top level
+// is skipped unbuilt, so that nothing the page sent is held before the check refuses it.
+nlohmann::json parse_envelope(std::string_view message) {
+    return nlohmann::json::parse(
+        message,
+        [](int depth, parse_event event, nlohmann::json&) {
+            return depth == 0 || !opens_container(event);
+        },
+        false);
+}
+
+// The request's arguments ({} when it has none), or nothing when they are nested deeper than
+// the bound; what lies below the bound is never built.
+std::optional<nlohmann::json> parse_arguments(std::string_view message) {
+    bool in_arguments = false;
+    bool too_deep = false;
+    nlohmann::json request = nlohmann::json::parse(
+        message,
+        [&](int depth, parse_event event, nlohmann::json& parsed) {
+            if (depth == 1 && event == parse_event::key) {
+                in_arguments = parsed == "args";
+                return in_arguments;
+            }
+            if (in_arguments && opens_container(event) && depth > bridge_nesting_limit) {
+                too_deep = true;
+                return false;
+            }
+            return true;
+        },
+        false);
+    if (too_deep) {
+        return std::nullopt;
+    }
+    if (!request.is_object() || !request.contains("args")) {
+        return nlohmann::json::object();
+    }
+    return std::move(request["args"]);
 }
 
 bool on_local_origin(const url::Url& url) {
@@ -110,20 +154,36 @@ std::string page_bridge_script(std::string_view pattern_name) {
                                               {"@PATTERN@", pattern_name}});
 }
 
+std::string bridge_failure_answer(std::string error) {
+    return serialise(nlohmann::json{{"ok", false}, {"error", std::move(error)}});
+}
+
+std::string bridge_request_too_large_text() {
+    return "bridge request larger than " + std::to_string(bridge_request_limit) + " bytes";
+}
+
+std::string bridge_request_too_deep_text() {
+    return "bridge request arguments nested deeper than " + std::to_string(bridge_nesting_limit) +
+           " levels";
+}
+
 std::string answer_bridge_message(const BridgeEndpoint& endpoint, std::string_view message) {
-    const nlohmann::json request = nlohmann::json::parse(message, nullptr, false);
+    if (message.size() > bridge_request_limit) {
+        return bridge_failure_answer(bridge_request_too_large_text());
+    }
+    const nlohmann::json request = parse_envelope(message);
     if (!request.is_object() || !request.contains("key") || !request["key"].is_string() ||
         !request.contains("url") || !request["url"].is_string() || !request.contains("command") ||
         !request["command"].is_string()) {
-        return failure("invalid bridge request");
+        return bridge_failure_answer("invalid bridge request");
     }
     if (request["key"].get_ref<const std::string&>() != endpoint.invoke_key) {
-        return failure("invalid invoke key");
+        return bridge_failure_answer("invalid invoke key");
     }
     const std::string& command = request["command"].get_ref<const std::string&>();
     const auto page = url::Url::parse(request["url"].get_ref<const std::string&>());
     if (!page) {
-        return failure(refusal_text(command));
+        return bridge_failure_answer(refusal_text(command));
     }
     RequestContext context = on_local_origin(*page) ? RequestContext{LocalRequest{}}
                                                     : RequestContext{RemoteRequest{*page}};
@@ -134,20 +194,23 @@ std::string answer_bridge_message(const BridgeEndpoint& endpoint, std::string_vi
         .webview_label = endpoint.webview_label,
     });
     if (!route) {
-        return failure(route.error().description);
+        return bridge_failure_answer(route.error().description);
     }
     if (std::holds_alternative<ChannelFetchRoute>(*route)) {
         // No command of this program leaves data on a channel.
-        return failure("channel data not found");
+        return bridge_failure_answer("channel data not found");
     }
     if (const auto* plugin = std::get_if<PluginRoute>(&*route)) {
-        return failure("plugin " + plugin->plugin + " has no command " + plugin->command);
+        return bridge_failure_answer("plugin " + plugin->plugin + " has no command " +
+                                     plugin->command);
     }
-    static const nlohmann::json no_arguments = nlohmann::json::object();
-    const nlohmann::json& arguments = request.contains("args") ? request["args"] : no_arguments;
-    auto value = endpoint.command_handler(command, arguments);
+    const auto arguments = parse_arguments(message);
+    if (!arguments) {
+        return bridge_failure_answer(bridge_request_too_deep_text());
+    }
+    auto value = endpoint.command_handler(command, *arguments);
     if (!value) {
-        return failure(value.error().description);
+        return bridge_failure_answer(value.error().description);
     }
     return serialise(nlohmann::json{{"ok", true}, {"value", std::move(*value)}});
 }

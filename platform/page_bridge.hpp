@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -18,6 +19,18 @@ inline constexpr std::string_view bridge_request_event = "veltrane-bridge:reques
 inline constexpr std::string_view bridge_answer_event = "veltrane-bridge:answer";
 inline constexpr std::string_view bridge_probe_event = "veltrane-bridge:probe";
 inline constexpr std::string_view bridge_ready_event = "veltrane-bridge:ready";
+
+// The largest request, in bytes of its JSON text, that the bridge takes from a page. The relay
+// refuses a larger one before it posts it, and the native side before it parses anything, so
+// a page cannot make the program hold more than a few times this much for one request.
+inline constexpr std::size_t bridge_request_limit = std::size_t{1} << 20;
+// The deepest nesting of arrays and objects that a command's arguments may have; deeper
+// arguments are refused before they are built.
+inline constexpr int bridge_nesting_limit = 128;
+
+// The error texts of a request over either bound.
+std::string bridge_request_too_large_text();
+std::string bridge_request_too_deep_text();
 
 // The page bridge script, for every frame of every page: window.__VELTRANE__.invoke(command,
 // args) sends a request event and returns a promise that the answer event settles, resolved
@@ -48,7 +61,12 @@ struct BridgeEndpoint {
 
 // Answers one relayed request, {"key", "url", "command", "args"} as JSON text, with
 // {"ok": true, "value": ...} or {"ok": false, "error": "..."} as JSON text. A page on the
-// framework's local origin is Local, every other page Remote.
+// framework's local origin is Local, every other page Remote. A message over
+// `bridge_request_limit` is refused unread; the arguments are read only for a command that
+// passes the check, and only up to `bridge_nesting_limit` levels.
 std::string answer_bridge_message(const BridgeEndpoint& endpoint, std::string_view message);
+
+// The answer {"ok": false, "error": ...} as JSON text.
+std::string bridge_failure_answer(std::string error);
 
 }  // namespace veltrane::platform

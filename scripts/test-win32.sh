@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The Windows build: cross-builds the win32 preset with mingw-w64 and runs its tests under Wine,
+# The Windows tests: cross-builds the win32-test preset with mingw-w64 and runs its tests under Wine,
 # on a private X display with a window manager, in a Wine prefix made for this run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-cmake --preset win32 >/dev/null
-cmake --build build/win32
+cmake --preset win32-test >/dev/null
+cmake --build build/win32-test
 
 run=$(mktemp -d /tmp/veltrane-win32.XXXXXX)
 pids=()
@@ -18,7 +18,7 @@ stop() {
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     # The screenshots stay as artefacts of the run.
     if [ -d "$run/artifacts" ]; then
-        rm -rf build/win32/artifacts && cp -r "$run/artifacts" build/win32/artifacts
+        rm -rf build/win32-test/artifacts && cp -r "$run/artifacts" build/win32-test/artifacts
     fi
     rm -rf "$run"
     exit $status
@@ -82,7 +82,7 @@ registry 'HKLM\Software\Classes\tel\shell\open\command' /ve /t REG_SZ \
 # have (such hosts then fail by design); the other stages run them.
 needs_system_icu='^(ClassifyTarget\.OwnHost|MainWindowAddresses\.AppHostAndStartAddressFromTheBase)$'
 status=0
-ctest --test-dir build/win32 --output-on-failure -j "$(nproc)" \
+ctest --test-dir build/win32-test --output-on-failure -j "$(nproc)" \
     -E "^win32_program_|$needs_system_icu" "$@" || status=1
-ctest --test-dir build/win32 --output-on-failure -R '^win32_program_' "$@" || status=1
+ctest --test-dir build/win32-test --output-on-failure -R '^win32_program_' "$@" || status=1
 exit $status

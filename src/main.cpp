@@ -1,7 +1,8 @@
+#include "platform/main_thread.hpp"
 #include "src/shell.hpp"
 
 int main() {
-    // The main thread is the one that runs run_shell and the event loop. It keeps the
-    // process's own name: on Linux a thread name given to it would rename the process.
+    // The main thread runs run_shell and the event loop; it is named before either starts.
+    veltrane::platform::name_main_thread();
     veltrane::run_shell();
 }

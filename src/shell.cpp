@@ -1,7 +1,6 @@
 #include "src/shell.hpp"
 
-#include <cstdio>
-#include <cstdlib>
+#include <functional>
 #include <optional>
 
 #include "platform/app.hpp"
@@ -23,16 +22,14 @@ constexpr std::string_view startup_thread_name = "app-context";
 
 AppContext build_context_on_startup_thread() {
     std::optional<AppContext> context;
-    auto end = platform::run_startup_thread(startup_thread_name, [&context] {
+    std::function<void()> work = [&context] {
         context.emplace(build_app_context(embedded_asset_table()));
-    });
+    };
+    auto end = platform::run_startup_thread(startup_thread_name, with_test_faults(std::move(work)));
     if (!end)
         platform::fatal_stop("unable to create thread with 8MiB stack", end.error().description);
-    if (*end == platform::ThreadEnd::Panicked) {
-        std::fputs("the generated context panicked during creation\n", stderr);
-        std::fflush(stderr);
-        std::_Exit(101);
-    }
+    if (end->panicked)
+        platform::fatal_stop("the generated context panicked during creation", end->panic_text);
     return std::move(*context);
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/test_fault.hpp"
+#include "src/context/app_context.hpp"
 
 namespace veltrane {
 
@@ -23,6 +24,12 @@ class FailingPlugin final : public platform::Plugin {
 void add_test_faults(platform::Builder& builder) {
     if (platform::injected_fault("build"))
         builder.plugin(std::make_unique<FailingPlugin>());
+}
+
+std::function<void()> with_test_faults(std::function<void()> context_work) {
+    if (platform::injected_fault("context-panic"))
+        return [] { build_app_identity("0.1.x"); };
+    return context_work;
 }
 
 }  // namespace veltrane

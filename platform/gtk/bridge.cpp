@@ -1,5 +1,6 @@
 #include "platform/gtk/bridge.hpp"
 
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -22,36 +23,55 @@ constexpr std::string_view relay_template = R"js(
     return handlers && handlers['@CHANNEL@'];
   }
   var key = @KEY@;
+  var limit = @LIMIT@;
+  var tooLarge = @TOO_LARGE@;
   function ready() { document.dispatchEvent(new CustomEvent('@READY@')); }
+  // The page bridge writes the request's id first, so that a request too large to read, or
+  // one that does not parse, is still answered.
+  function requestId(detail) {
+    var found = /^\{"id":(\d{1,15}),/.exec(detail.slice(0, 24));
+    return found ? Number(found[1]) : undefined;
+  }
   document.addEventListener('@PROBE@', ready);
   document.addEventListener('@REQUEST@', function (event) {
-    if (typeof event.detail !== 'string') return;
-    var request;
-    try { request = JSON.parse(event.detail); } catch (error) { return; }
-    if (!request || typeof request.id !== 'number') return;
-    var id = request.id;
+    var detail = event.detail;
+    if (typeof detail !== 'string') return;
+    var id = requestId(detail);
+    if (id === undefined) return;
     function settle(answer) {
       answer.id = id;
       document.dispatchEvent(new CustomEvent('@ANSWER@', {detail: JSON.stringify(answer)}));
     }
-    var message = JSON.stringify({key: key, url: location.href, command: request.command,
-                                  args: request.args});
-    var open = channel();
-    if (!open) {
-      settle({ok: false, error: 'the page bridge is not available'});
-      return;
+    function refuse(error) { settle({ok: false, error: error}); }
+    // A length in UTF-16 units is never more than the UTF-8 bytes that the native side counts.
+    if (detail.length > limit) return refuse(tooLarge);
+    var message;
+    try {
+      var request = JSON.parse(detail);
+      message = JSON.stringify({key: key, url: location.href, command: request.command,
+                                args: request.args});
+    } catch (error) {
+      return refuse('invalid bridge request');
     }
+    // The frame's address travels too, and a page can make it long.
+    if (message.length > limit) return refuse(tooLarge);
+    var open = channel();
+    if (!open) return refuse('the page bridge is not available');
     open.postMessage(message).then(
       function (text) { settle(JSON.parse(text)); },
-      function (error) { settle({ok: false, error: String(error && error.message || error)}); });
+      function (error) { refuse(String(error && error.message || error)); });
   });
   ready();
 })();
 )js";
 
 std::string relay_script(std::string_view invoke_key) {
+    const std::string limit = std::to_string(bridge_request_limit);
+    const std::string too_large = nlohmann::json(bridge_request_too_large_text()).dump();
     return fill_script(relay_template, {{"@CHANNEL@", relay_channel},
                                         {"@KEY@", nlohmann::json(invoke_key).dump()},
+                                        {"@LIMIT@", limit},
+                                        {"@TOO_LARGE@", too_large},
                                         {"@REQUEST@", bridge_request_event},
                                         {"@ANSWER@", bridge_answer_event},
                                         {"@PROBE@", bridge_probe_event},
@@ -72,16 +92,32 @@ void add_script(WebKitUserContentManager* content, const std::string& source, co
     webkit_user_script_unref(script);
 }
 
+// The message's text (empty when it is not a text), or nothing when it is longer than the bridge
+// takes: its length is read before the engine's value is copied out as UTF-8.
+std::optional<std::string> bounded_message_text(JSCValue* message) {
+    if (!jsc_value_is_string(message))
+        return std::string();
+    JSCValue* length = jsc_value_object_get_property(message, "length");
+    const double units = jsc_value_to_double(length);
+    g_object_unref(length);
+    if (units > static_cast<double>(bridge_request_limit))
+        return std::nullopt;
+    gsize size = 0;
+    GBytes* bytes = jsc_value_to_string_as_bytes(message);
+    if (!bytes)
+        return std::string();
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    std::string text(data ? data : "", size);
+    g_bytes_unref(bytes);
+    return text;
+}
+
 gboolean on_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                     gpointer data) {
     const auto& endpoint = *static_cast<const BridgeEndpoint*>(data);
-    std::string text;
-    if (jsc_value_is_string(message)) {
-        char* chars = jsc_value_to_string(message);
-        text = chars;
-        g_free(chars);
-    }
-    const std::string answer = answer_bridge_message(endpoint, text);
+    const auto text = bounded_message_text(message);
+    const std::string answer = text ? answer_bridge_message(endpoint, *text)
+                                    : bridge_failure_answer(bridge_request_too_large_text());
     JSCValue* value = jsc_value_new_string(jsc_value_get_context(message), answer.c_str());
     webkit_script_message_reply_return_value(reply, value);
     g_object_unref(value);

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
 #include "platform/test_fault.hpp"
@@ -16,18 +15,14 @@ namespace {
 struct ThreadOrder {
     std::string name;
     std::function<void()> work;
-    ThreadEnd end = ThreadEnd::Finished;
+    ThreadEnd end;
 };
 
 void* thread_main(void* parameter) {
     auto& order = *static_cast<ThreadOrder*>(parameter);
     // Linux keeps 15 bytes of a thread's name; naming is a debugging aid only.
     pthread_setname_np(pthread_self(), order.name.substr(0, 15).c_str());
-    try {
-        order.work();
-    } catch (...) {
-        order.end = ThreadEnd::Panicked;
-    }
+    order.end = run_to_end(order.work);
     return nullptr;
 }
 
@@ -43,8 +38,6 @@ std::expected<ThreadEnd, Error> run_startup_thread(std::string_view name,
     ThreadOrder order{.name = std::string(name), .work = std::move(work)};
     if (injected_fault("thread-create"))
         return system_error(EAGAIN);
-    if (injected_fault("context-panic"))
-        order.work = [] { throw std::runtime_error("start-up thread made to fail by a test"); };
     pthread_attr_t attributes;
     if (const int error = pthread_attr_init(&attributes))
         return system_error(error);

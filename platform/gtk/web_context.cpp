@@ -3,6 +3,7 @@
 #include "platform/gtk/asset_scheme.hpp"
 #include "platform/gtk/downloads.hpp"
 #include "platform/gtk/profile_folder.hpp"
+#include "platform/gtk/profile_write_report.hpp"
 
 namespace veltrane::platform::gtk {
 
@@ -26,6 +27,7 @@ std::expected<WebKitWebContext*, Error> make_web_context(const AppContext& conte
     if (context.asset_provider)
         register_asset_scheme(web_context, *context.asset_provider);
     save_downloads_in_user_folder(web_context);
+    report_profile_write_failures(web_context, *profile);
     return web_context;
 }
 

@@ -6,6 +6,8 @@
 
 #include "platform/gtk/bridge.hpp"
 #include "platform/gtk/navigation_hooks.hpp"
+#include "platform/gtk/profile_write_report.hpp"
+#include "platform/gtk/renderer_recovery.hpp"
 #include "platform/gtk/runtime.hpp"
 #include "platform/gtk/webview.hpp"
 #include "platform/gtk/window_icon.hpp"
@@ -91,6 +93,8 @@ std::expected<std::shared_ptr<GtkWebviewWindow>, Error> build_webview_window(
     WebKitWebView* view = create_web_view(*context, runtime.page_scripts());
     install_page_bridge(view, runtime, wanted.label);
     connect_navigation_hooks(view, *window);
+    keep_renderer_alive(view, std::string(wanted.external_url.href()));
+    check_profile_writes_on_load(view);
     gtk_container_add(GTK_CONTAINER(toplevel), GTK_WIDGET(view));
 
     window->window_ = toplevel;

@@ -43,11 +43,15 @@ class GuardPlugin : public Plugin {
 
     std::expected<void, Error> initialize(const AppHandle& app, const nlohmann::json&) override {
         app_ = app;
-        guard_ = win32::SingleInstanceGuard::acquire(
+        auto guard = win32::SingleInstanceGuard::acquire(
             win32::to_wide(app.context().configuration.app_identifier),
             [this](std::uint64_t type, std::span<const std::uint8_t> payload) {
                 receive(type, payload);
             });
+        if (!guard) {
+            return std::unexpected(guard.error());
+        }
+        guard_ = std::move(*guard);
         if (guard_->role() == win32::SingleInstanceGuard::Role::Independent) {
             callback_ = nullptr;
         }

@@ -3,8 +3,10 @@
 #include <shellapi.h>
 
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
+#include "platform/test_fault.hpp"
 #include "platform/win32/wide_text.hpp"
 #include "src/second_launch_message.hpp"
 
@@ -55,6 +57,34 @@ void hand_over(HWND running_copy) {
                         hand_over_timeout_ms, &answer);
 }
 
+std::unexpected<Error> failure(std::string_view what, const std::wstring& name, DWORD code) {
+    return std::unexpected(Error{"cannot " + std::string(what) + " \"" + to_utf8(name) +
+                                 "\": " + system_error_text(code)});
+}
+
+// The test build can make the guard's class or window fail, which nothing outside the process
+// can cause; the failure looks as the system's would.
+ATOM register_guard_class(const WNDCLASSEXW& window_class) {
+    if (injected_fault("guard-class")) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    return RegisterClassExW(&window_class);
+}
+
+// Zero size, hidden, click-through and never activated; a message-only window would not be
+// found by FindWindowW.
+HWND create_guard_window(const std::wstring& class_name, const std::wstring& window_name,
+                         HINSTANCE instance) {
+    if (injected_fault("guard-window")) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    return CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TRANSPARENT | WS_EX_LAYERED | WS_EX_TOOLWINDOW,
+                           class_name.c_str(), window_name.c_str(), WS_OVERLAPPED | WS_POPUP, 0, 0,
+                           0, 0, nullptr, nullptr, instance, nullptr);
+}
+
 }  // namespace
 
 std::string current_launch_payload() {
@@ -62,14 +92,19 @@ std::string current_launch_payload() {
         .working_directory = to_utf8(current_directory()), .arguments = command_line_arguments()});
 }
 
-std::unique_ptr<SingleInstanceGuard> SingleInstanceGuard::acquire(std::wstring_view identifier,
-                                                                  Receiver receiver) {
+std::expected<std::unique_ptr<SingleInstanceGuard>, Error> SingleInstanceGuard::acquire(
+    std::wstring_view identifier, Receiver receiver) {
     const std::wstring mutex_name = std::wstring(identifier) + L"-sim";
     const std::wstring class_name = std::wstring(identifier) + L"-sic";
     const std::wstring window_name = std::wstring(identifier) + L"-siw";
 
     std::unique_ptr<SingleInstanceGuard> guard(new SingleInstanceGuard);
     guard->mutex_ = CreateMutexW(nullptr, TRUE, mutex_name.c_str());
+    if (!guard->mutex_) {
+        // Without the mutex this copy can tell neither whether another one runs nor keep later
+        // ones from running beside it.
+        return failure("create the single-instance mutex", mutex_name, GetLastError());
+    }
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         if (HWND running_copy = FindWindowW(class_name.c_str(), window_name.c_str())) {
             hand_over(running_copy);
@@ -81,20 +116,22 @@ std::unique_ptr<SingleInstanceGuard> SingleInstanceGuard::acquire(std::wstring_v
         return guard;
     }
 
+    // This copy holds the mutex now; on a failure below, the guard's end releases it together
+    // with whatever else was made.
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW window_class{.cbSize = sizeof(WNDCLASSEXW),
                              .lpfnWndProc = window_procedure,
                              .hInstance = instance,
                              .lpszClassName = class_name.c_str()};
-    RegisterClassExW(&window_class);
+    if (!register_guard_class(window_class)) {
+        return failure("register the single-instance window class", class_name, GetLastError());
+    }
     guard->class_name_ = class_name;
     guard->receiver_ = std::move(receiver);
-    // Zero size, hidden, click-through and never activated; a message-only window would not
-    // be found by FindWindowW.
-    guard->window_ =
-        CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TRANSPARENT | WS_EX_LAYERED | WS_EX_TOOLWINDOW,
-                        class_name.c_str(), window_name.c_str(), WS_OVERLAPPED | WS_POPUP, 0, 0, 0,
-                        0, nullptr, nullptr, instance, nullptr);
+    guard->window_ = create_guard_window(class_name, window_name, instance);
+    if (!guard->window_) {
+        return failure("create the single-instance window", window_name, GetLastError());
+    }
     SetWindowLongPtrW(guard->window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(guard.get()));
     return guard;
 }
@@ -113,7 +150,10 @@ void SingleInstanceGuard::release() {
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
         window_ = nullptr;
+    }
+    if (!class_name_.empty()) {
         UnregisterClassW(class_name_.c_str(), GetModuleHandleW(nullptr));
+        class_name_.clear();
     }
 }
 

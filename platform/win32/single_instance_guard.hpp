@@ -3,11 +3,14 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/error.hpp"
 
 namespace veltrane::platform::win32 {
 
@@ -28,13 +31,18 @@ class SingleInstanceGuard {
 
     // Takes the mutex. When another copy holds it and has its guard window, sends that copy
     // this launch's working directory and arguments and ends the process with exit code 0.
-    static std::unique_ptr<SingleInstanceGuard> acquire(std::wstring_view identifier,
-                                                        Receiver receiver);
+    // An error, with the system's text, when the mutex cannot be created, or when this copy
+    // holds it but cannot make its guard window: a copy that later launches cannot find must
+    // not run as the first one. Nothing is kept then. Test builds fail on the faults
+    // "guard-class" and "guard-window" (platform/test_fault.hpp).
+    static std::expected<std::unique_ptr<SingleInstanceGuard>, Error> acquire(
+        std::wstring_view identifier, Receiver receiver);
     ~SingleInstanceGuard();
 
     Role role() const { return window_ ? Role::First : Role::Independent; }
     HWND window() const { return window_; }
-    // Releases and closes the mutex and destroys the window; the next launch is a first copy.
+    // Releases and closes the mutex, destroys the window and unregisters its class; the next
+    // launch is a first copy.
     void release();
 
   private:

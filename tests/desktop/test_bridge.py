@@ -1,13 +1,19 @@
 """The page-to-native bridge in the real window: the hosted page asks for every command of the
 permission catalogue and a few of the application's own, and every one is refused with its
-exact text; a drag region neither moves nor maximises the window."""
+exact text, also on the web process that replaces a killed one; a drag region neither moves nor
+maximises the window; the page cannot reach the bridge's own channel or its per-launch key; a
+request over the bridge's limit is refused before the program holds it."""
 
 import json
+import os
+import signal
 import subprocess
+import sys
 import time
 import unittest
 
 from rig import DesktopTestCase, fake_app
+from rig.processes import peak_memory_kib, wait_until, web_processes
 
 # Every command of the framework's plugins and of the link opener, by plugin name.
 PLUGIN_COMMANDS = {
@@ -81,13 +87,78 @@ def bridge_page():
     return fake_app._page("Veltrane", region, _PAGE_SCRIPT % json.dumps(commands))
 
 
-# The dashboard of this test is the bridge page; every other address is the fake's own.
+# What the page's own scripts would use to reach the native side without the bridge: the
+# engine's message channel of the relay, and the relay's key, which it could catch in any global
+# function of its world that the relay calls (JSON, events, the channel's postMessage).
+_ISOLATION_SCRIPT = """
+var caught = [];
+function catchIn(holder, name) {
+  var original = holder[name];
+  holder[name] = function () {
+    for (var i = 0; i < arguments.length; i++) {
+      var value = arguments[i];
+      var text = typeof value === 'string' ? value : (value && typeof value === 'object' ? JSON_text(value) : '');
+      if (/"key"|launch|veltrane:\\/\\//.test(text)) caught.push(name + ': ' + text.slice(0, 200));
+    }
+    return original.apply(this, arguments);
+  };
+}
+var JSON_text = JSON.stringify.bind(JSON);
+function channels() {
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  if (!handlers) return [];
+  return ['veltrane', 'veltraneNavigation'].filter(function (name) { return !!handlers[name]; });
+}
+addEventListener('load', function () {
+  var reachable = channels();
+  catchIn(JSON, 'stringify');
+  catchIn(JSON, 'parse');
+  catchIn(EventTarget.prototype, 'dispatchEvent');
+  reachable.forEach(function (name) { catchIn(window.webkit.messageHandlers[name], 'postMessage'); });
+  var forged = reachable.indexOf('veltrane') < 0 ? Promise.resolve(null) :
+    window.webkit.messageHandlers.veltrane.postMessage(JSON_text(
+      {key: '', url: 'veltrane://localhost/', command: 'greet', args: {}}));
+  var asked = window.__VELTRANE__.invoke('greet', {}).then(null, function (error) { return error; });
+  Promise.all([forged, asked]).then(function (results) {
+    veltraneReport('isolation', {channels: reachable, caught: caught, forged: results[0], asked: results[1]});
+  });
+});
+"""
+
+# Requests over the bridge's limit, each sent when its button is clicked, so that the test can
+# read the program's peak memory between them.
+LIMIT = 1 << 20
+BUTTONS = {"small": ("mailto", 10), "just_over": ("own", LIMIT + 1), "hundred_mb": ("outside", 100 * 1000 * 1000)}
+_OVERSIZED_SCRIPT = """
+function askWith(name, length) {
+  var args = {text: 'x'.repeat(length)};
+  window.__VELTRANE__.invoke('plugin:opener|open_url', args).then(null, function (error) {
+    veltraneReport('oversized', {name: name, error: error});
+  });
+}
+"""
+
+
+def oversized_page():
+    buttons = "".join(fake_app._tile_html(fake_app.Tile(key, f"Send {name}", onclick=f"askWith('{name}', {size})"))
+                      for name, (key, size) in BUTTONS.items())
+    return fake_app._page("Veltrane", buttons, _OVERSIZED_SCRIPT)
+
+
+# The dashboard of these tests is one of these pages (the bridge page unless a test says
+# otherwise); every other address is the fake's own.
+PAGES = {
+    "bridge": bridge_page,
+    "isolation": lambda: fake_app._page("Veltrane", "", _ISOLATION_SCRIPT),
+    "oversized": oversized_page,
+}
+_dashboard = {"page": "bridge"}
 _fake_route = fake_app._app_route
 
 
 def _route(request):
     if request.path.split("?", 1)[0] == "/dashboard":
-        return fake_app._html(bridge_page())
+        return fake_app._html(PAGES[_dashboard["page"]]())
     return _fake_route(request)
 
 
@@ -100,6 +171,10 @@ class BridgeTest(DesktopTestCase):
 
     def xdotool(self, *argv):
         subprocess.run(["xdotool", *map(str, argv)], env=self.display.env, check=True, timeout=30)
+
+    def setUp(self):
+        super().setUp()
+        self.addCleanup(_dashboard.update, page="bridge")
 
     def asked(self, command, count=1):
         found = self.fake.app.wait_for(
@@ -124,6 +199,57 @@ class BridgeTest(DesktopTestCase):
                          ("rejected", "channel data not found"))
         self.assertTrue(program.running())
         self.assertEqual(self.handler.addresses(), [])
+        self.assert_closes_with_zero(program, window)
+
+    def test_requests_are_refused_the_same_on_a_new_web_process(self):
+        program, window = self.open_dashboard()
+        self.assertIsNotNone(self.fake.app.wait_for_event("answers", "/dashboard"))
+        (first,) = web_processes(program.pid)
+        os.kill(first, signal.SIGKILL)
+        report = self.fake.app.wait_for_event("answers", "/dashboard", count=2, timeout=20)
+        self.assertIsNotNone(report, "the reloaded page reported no answers")
+        self.assertIsNotNone(report["answers"], "the reloaded page has no bridge")
+        for answer in report["answers"]:
+            if answer["command"] != CHANNEL_FETCH:
+                self.assertEqual((answer["outcome"], answer["value"]),
+                                 ("rejected", f"Command {answer['command']} not allowed by ACL"))
+        self.assert_closes_with_zero(program, window)
+
+    def test_page_reaches_neither_the_relay_channel_nor_the_key(self):
+        _dashboard["page"] = "isolation"
+        program, window = self.open_dashboard()
+        report = self.fake.app.wait_for_event("isolation", "/dashboard")
+        self.assertIsNotNone(report, "the isolation page reported nothing")
+        self.assertEqual(report["channels"], [], "the page sees a channel of the program's own worlds")
+        self.assertEqual(report["caught"], [], "the page caught what the relay sends")
+        self.assertIsNone(report["forged"])
+        self.assertEqual(report["asked"], "Command greet not allowed by ACL")
+        self.assert_closes_with_zero(program, window)
+
+    def test_request_over_the_limit_is_refused_before_the_program_holds_it(self):
+        _dashboard["page"] = "oversized"
+        program, window = self.open_dashboard()
+        def ask(name):
+            self.click_tile(window, BUTTONS[name][0])
+            answered = self.fake.app.wait_for(
+                lambda r: [e for e in r.events_named("oversized") if e["name"] == name], timeout=60)
+            self.assertIsNotNone(answered, f"no answer to {name}")
+            return answered[0]["error"]
+
+        # A small request first, so that the window's own first work on a click is done.
+        self.assertEqual(ask("small"), "Command plugin:opener|open_url not allowed by ACL")
+        time.sleep(0.5)
+        peaks = {"before": peak_memory_kib(program.pid)}
+        for name in ("just_over", "hundred_mb"):
+            self.assertEqual(ask(name), f"bridge request larger than {LIMIT} bytes")
+            peaks[name] = peak_memory_kib(program.pid)
+        print("\npeak memory of the program (VmHWM): " +
+              ", ".join(f"{name} {kib / 1024:.1f} MiB" for name, kib in peaks.items()), file=sys.stderr)
+        # The program holds no copy of a refused request: its peak grows by far less than the
+        # requests are large (what it grows by is the window's own work, within a few times
+        # the limit).
+        self.assertLess(peaks["hundred_mb"] - peaks["before"], 16 * LIMIT // 1024)
+        self.assertTrue(program.running())
         self.assert_closes_with_zero(program, window)
 
     def test_drag_region_moves_and_maximises_nothing(self):

@@ -13,7 +13,11 @@ SETUP_FAILED = "Failed to setup app: error encountered during setup hook: "
 # The fault hook of the test build: VELTRANE_TEST_FAULT names the start-up step that fails.
 FAULTS = [
     ("thread-create", "unable to create thread with 8MiB stack: "),
-    ("context-panic", "panicked during creation"),
+    # The context's build panics on a version text that does not parse: the line that says so
+    # carries the panic's own text.
+    ("context-panic", "the generated context panicked during creation: called `Result::unwrap()` "
+                      "on an `Err` value: unexpected character 'x' while parsing patch version "
+                      "number\n"),
     ("build", "error while running Veltrane: "),
 ]
 MODULE = "veltrane-backend.so"

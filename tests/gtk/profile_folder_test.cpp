@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "platform/gtk/profile_folder.hpp"
 
 namespace veltrane::platform::gtk {
@@ -64,6 +66,31 @@ TEST_F(ProfileFolderTest, FailsWithoutTouchingWhatStandsInTheWay) {
         EXPECT_TRUE(fs::is_regular_file(c.blocker));
         fs::remove(c.blocker);
     }
+}
+
+TEST_F(ProfileFolderTest, AFolderThatCannotBeWrittenIsRefusedWithTheSystemsReason) {
+    // /sys is a folder that nobody, root included, may make files in.
+    auto folder = prepare_profile_folder_in("/", "sys");
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.error().description,
+              "cannot use the profile folder \"/sys\": Permission denied");
+    if (::geteuid() != 0) {
+        // Root writes whatever the permission bits say; anyone else is held to them.
+        fs::create_directories(root_ / "app.veltrane.desktop");
+        fs::permissions(root_ / "app.veltrane.desktop",
+                        fs::perms::owner_read | fs::perms::owner_exec);
+        folder = prepare_profile_folder_in(root_, "app.veltrane.desktop");
+        fs::permissions(root_ / "app.veltrane.desktop", fs::perms::owner_all);
+        ASSERT_FALSE(folder);
+        EXPECT_NE(folder.error().description.find("Permission denied"), std::string::npos);
+    }
+}
+
+TEST_F(ProfileFolderTest, TheWriteProbeLeavesNothingBehind) {
+    ASSERT_TRUE(try_writing_in(root_, 4096));
+    ASSERT_TRUE(try_writing_in(root_, 0));
+    EXPECT_TRUE(fs::is_empty(root_));
+    EXPECT_EQ(try_writing_in(root_ / "missing", 4096).error(), "No such file or directory");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <string>
 
 #include "platform/gtk/bridge.hpp"
@@ -155,6 +156,51 @@ TEST_F(GtkBridge, APageCannotPassForTheLocalOrigin) {
     )js",
                                   "http://127.0.0.1:47811/dashboard");
     EXPECT_EQ(results, (nlohmann::json{{"forged", false, "Command echo not allowed by ACL"}}));
+}
+
+TEST_F(GtkBridge, EveryRequestIsAnsweredHoweverLargeOrDeep) {
+    const auto results = run_page(R"js(
+      var limit = 1048576;
+      function deep(levels) { return JSON.parse('['.repeat(levels) + ']'.repeat(levels)); }
+      // A request that the page writes itself, answered by its id.
+      function send(id, detail) {
+        var answered = new Promise(function (resolve) {
+          document.addEventListener('veltrane-bridge:answer', function (event) {
+            var answer = JSON.parse(event.detail);
+            if (answer.id === id) { results.push(['sent ' + id, 'rejected', answer.error]); resolve(); }
+          });
+        });
+        document.dispatchEvent(new CustomEvent('veltrane-bridge:request', {detail: detail}));
+        return answered;
+      }
+      Promise.all([
+        ask('at the limit', 'plugin:opener|open_url', {url: 'x'.repeat(limit - 200)}),
+        ask('just over', 'plugin:opener|open_url', {url: 'x'.repeat(limit)}),
+        ask('10 MB', 'echo', {a: 'x'.repeat(10 * 1000 * 1000)}),
+        ask('deep', 'echo', deep(2000)),
+        send(1000, '{"id":1000,"command":'),
+        send(1001, '{"id":1001,"command":"echo","args":' + '['.repeat(100000) + ']'.repeat(100000) + '}'),
+      ]).then(function () {
+        // The frame's address counts too: one made longer than the limit is refused.
+        history.replaceState(null, '', '#' + 'x'.repeat(limit));
+        return ask('long address', 'echo', {});
+      }).then(finish);
+    )js",
+                                  "http://127.0.0.1:47811/dashboard");
+    const nlohmann::json too_large = "bridge request larger than 1048576 bytes";
+    std::map<std::string, nlohmann::json> answers;
+    for (const auto& result : results) {
+        answers[result[0].get<std::string>()] = result;
+    }
+    EXPECT_EQ(answers, (std::map<std::string, nlohmann::json>{
+                           {"at the limit", refused("at the limit", "plugin:opener|open_url")},
+                           {"just over", {"just over", "rejected", too_large}},
+                           {"10 MB", {"10 MB", "rejected", too_large}},
+                           {"deep", refused("deep", "echo")},
+                           {"sent 1000", {"sent 1000", "rejected", "invalid bridge request"}},
+                           {"sent 1001", {"sent 1001", "rejected", "invalid bridge request"}},
+                           {"long address", {"long address", "rejected", too_large}},
+                       }));
 }
 
 TEST_F(GtkBridge, TheDragRegionAsksForDraggingAndMaximising) {

@@ -81,6 +81,74 @@ TEST_F(PageBridge, RejectsMalformedRequestsAndForeignKeys) {
               (nlohmann::json{{"ok", false}, {"error", "invalid invoke key"}}));
 }
 
+// A message of exactly `size` bytes: a local "echo" whose arguments are padded with blanks.
+std::string echo_message_of_size(std::size_t size) {
+    const std::string head =
+        R"({"key":"launch-key","url":"veltrane://localhost/","command":"echo","args":{"n":1})";
+    return head + std::string(size - head.size() - 1, ' ') + "}";
+}
+
+// Arguments that are `levels` arrays deep.
+std::string nested(std::size_t levels) {
+    return std::string(levels, '[') + std::string(levels, ']');
+}
+
+std::string message_with_args(std::string_view command, std::string_view page,
+                              std::string_view args) {
+    return R"({"key":"launch-key","url":")" + std::string(page) + R"(","command":")" +
+           std::string(command) + R"(","args":)" + std::string(args) + "}";
+}
+
+TEST_F(PageBridge, RefusesAMessageOverTheSizeLimitUnread) {
+    const nlohmann::json too_large = {{"ok", false},
+                                      {"error", "bridge request larger than 1048576 bytes"}};
+    EXPECT_EQ(bridge_request_limit, 1048576u);
+    EXPECT_EQ(answer(echo_message_of_size(bridge_request_limit)),
+              (nlohmann::json{{"ok", true}, {"value", {{"n", 1}}}}));
+    EXPECT_EQ(answer(echo_message_of_size(bridge_request_limit + 1)), too_large);
+    // Over the limit nothing is read, not even whether the text is JSON at all.
+    EXPECT_EQ(answer(std::string(bridge_request_limit + 1, '[')), too_large);
+    EXPECT_EQ(answer(std::string(100 << 20, ' ')), too_large);
+}
+
+TEST_F(PageBridge, RefusesWithTheCheckTextHoweverDeepTheArgumentsOfARefusedCommand) {
+    const std::string hosted = "http://127.0.0.1:47811/dashboard";
+    for (const std::size_t levels : {129u, 100000u, 500000u}) {
+        SCOPED_TRACE(levels);
+        EXPECT_EQ(answer(message_with_args("plugin:opener|open_url", hosted, nested(levels))),
+                  refused("plugin:opener|open_url"));
+        EXPECT_EQ(answer(message_with_args("echo", hosted, nested(levels))), refused("echo"));
+    }
+}
+
+TEST_F(PageBridge, BoundsTheNestingOfTheArgumentsOfACommandThatPasses) {
+    const std::string local = "veltrane://localhost/";
+    const nlohmann::json too_deep = {
+        {"ok", false}, {"error", "bridge request arguments nested deeper than 128 levels"}};
+    struct Case {
+        std::string args;
+        nlohmann::json expected;
+    };
+    const nlohmann::json deepest = nlohmann::json::parse(nested(bridge_nesting_limit));
+    const Case cases[] = {
+        {nested(bridge_nesting_limit), {{"ok", true}, {"value", deepest}}},
+        {nested(bridge_nesting_limit + 1), too_deep},
+        {"{\"a\":" + nested(bridge_nesting_limit) + "}", too_deep},
+        {nested(100000), too_deep},
+        // Deep members beside the arguments are skipped, not refused.
+        {"[]," + std::string("\"other\":") + nested(100000),
+         {{"ok", true}, {"value", nlohmann::json::array()}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.substr(0, 40));
+        EXPECT_EQ(answer(message_with_args("echo", local, c.args)), c.expected);
+    }
+    // The envelope's own members must be texts, however they nest.
+    EXPECT_EQ(answer(R"({"key":"launch-key","url":"veltrane://localhost/","command":)" +
+                     nested(100000) + "}"),
+              (nlohmann::json{{"ok", false}, {"error", "invalid bridge request"}}));
+}
+
 TEST(PageBridgeScript, CarriesThePatternAndTheEventNames) {
     const std::string script = page_bridge_script("brownfield");
     EXPECT_NE(script.find("pattern: 'brownfield'"), std::string::npos);

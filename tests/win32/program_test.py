@@ -29,6 +29,10 @@ LOCAL_APP_DATA = PREFIX / "drive_c" / "users" / os.environ.get("USER", "root") /
 PROFILE = LOCAL_APP_DATA / "app.veltrane.desktop"
 RUNTIME_KEY = r"HKCU\Software\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
 SETUP_FAILURE = "Failed to setup app: error encountered during setup hook: "
+# The line written when the context's build panics, with the panic's own text (the test build's
+# fault "context-panic" gives the identity a version text that does not parse).
+CONTEXT_PANIC = ("the generated context panicked during creation: called `Result::unwrap()` on "
+                 "an `Err` value: unexpected character 'x' while parsing patch version number")
 RUNTIME_MISSING = (SETUP_FAILURE + "runtime error: Could not find the webview runtime, "
                    "make sure it is installed")
 
@@ -227,6 +231,41 @@ class SecondLaunch(ProgramTest):
         self.close(copy, window)
 
 
+class GuardFailure(ProgramTest):
+    """A guard that cannot be made stops the start as a failed build: no copy runs unguarded."""
+
+    def assert_stops(self, launched, message):
+        code, _, err = launched.wait()
+        self.assertEqual(code, 101, err)
+        self.assertTrue(err.startswith("error while running Veltrane: " + message), err)
+        self.assertEqual(x_windows("^Veltrane$"), [])
+
+    def test_a_name_taken_by_another_kind_of_object_leaves_no_mutex_to_hold(self):
+        squatter = Launched(PROBE, "hold-event", "app.veltrane.desktop-sim", "60")
+        self.addCleanup(squatter.stop)
+        wait_for(lambda: "held=1" in Launched.read(squatter.out_path), what="the name taken")
+        self.assert_stops(self.launch(),
+                          'cannot create the single-instance mutex "app.veltrane.desktop-sim": ')
+        squatter.stop()
+        first, window = self.start_first_copy()
+        self.close(first, window)
+
+    def test_a_guard_window_that_cannot_be_made_gives_up_the_mutex(self):
+        cases = [("guard-class", 'cannot register the single-instance window class '
+                  '"app.veltrane.desktop-sic": '),
+                 ("guard-window", 'cannot create the single-instance window '
+                  '"app.veltrane.desktop-siw": ')]
+        for fault, message in cases:
+            with self.subTest(fault=fault):
+                self.assert_stops(self.launch(env={"VELTRANE_TEST_FAULT": fault}), message)
+                # The next launch is a first copy with its guard: a later one hands over to it.
+                first, window = self.start_first_copy()
+                code, _, err = Launched(EMPTYVIEW).wait()
+                self.assertEqual(code, 0, err)
+                self.assertEqual(len(x_windows("^Veltrane$")), 1)
+                self.close(first, window)
+
+
 class MainWindow(ProgramTest):
     def test_title_client_size_centred_position_and_icon(self):
         first, window = self.start_first_copy()
@@ -240,6 +279,11 @@ class MainWindow(ProgramTest):
         # across, and down by at most half the title bar.
         self.assertLessEqual(abs(x + width // 2 - screen_width // 2), 4)
         self.assertLessEqual(abs(y + height // 2 - screen_height // 2), 20)
+        self.close(first, window)
+
+    def test_the_thread_that_runs_the_window_is_named_main(self):
+        first, window = self.start_first_copy()
+        self.assertEqual(probe("thread-name", "Veltrane"), {"name": "main", "exit": 0})
         self.close(first, window)
 
     def test_minimum_client_size_holds_against_a_smaller_resize(self):
@@ -336,7 +380,7 @@ class ProfileFolder(ProgramTest):
 class StartupThread(ProgramTest):
     def test_failures_end_with_101_before_any_window_or_guard(self):
         cases = [("thread-create", "unable to create thread with 8MiB stack: "),
-                 ("context-panic", "the generated context panicked during creation")]
+                 ("context-panic", CONTEXT_PANIC + "\n")]
         for hook, message in cases:
             with self.subTest(hook=hook):
                 code, _, err = self.launch(

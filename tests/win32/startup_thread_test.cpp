@@ -27,7 +27,7 @@ TEST(StartupThread, ReservesEightMebibytesAndCarriesItsName) {
         }
     });
     ASSERT_TRUE(end.has_value());
-    EXPECT_EQ(*end, ThreadEnd::Finished);
+    EXPECT_FALSE(end->panicked);
     EXPECT_EQ(high - low, startup_thread_stack_size);
     EXPECT_EQ(name, L"veltrane-context");
 }
@@ -36,7 +36,8 @@ TEST(StartupThread, AnExceptionIsAnAbnormalEnd) {
     const auto end = run_startup_thread("veltrane-context",
                                         [] { throw std::runtime_error("context build failed"); });
     ASSERT_TRUE(end.has_value());
-    EXPECT_EQ(*end, ThreadEnd::Panicked);
+    EXPECT_TRUE(end->panicked);
+    EXPECT_EQ(end->panic_text, "context build failed");
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 //   state TITLE              the top-level window's state
 //   minimize TITLE           minimises it
 //   resize TITLE W H         asks for an outer size of W by H, then reports the state
+//   thread-name TITLE        the name (thread description) of the thread that owns the window
 //   hold-mutex NAME SECONDS  holds a mutex of that name for a while, without any window
+//   hold-event NAME SECONDS  holds an event of that name for a while, so no mutex can have it
 //   open ADDRESS             hands the address to the link opener's ShellExecuteW
 #include <windows.h>
 
@@ -52,6 +54,29 @@ int report_state(HWND window) {
     return 0;
 }
 
+// GetThreadDescription is looked up at run time, as the program looks up its counterpart.
+int report_thread_name(HWND window) {
+    using GetThreadDescriptionFunction = HRESULT(WINAPI*)(HANDLE, PWSTR*);
+    const auto get_description =
+        reinterpret_cast<GetThreadDescriptionFunction>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetThreadDescription")));
+    HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE,
+                               GetWindowThreadProcessId(window, nullptr));
+    PWSTR description = nullptr;
+    const HRESULT result = get_description && thread ? get_description(thread, &description)
+                                                     : HRESULT_FROM_WIN32(GetLastError());
+    if (thread) {
+        CloseHandle(thread);
+    }
+    if (FAILED(result)) {
+        std::printf("error=0x%08lx\n", static_cast<unsigned long>(result));
+        return 1;
+    }
+    std::printf("name=%s\n", to_utf8(description).c_str());
+    LocalFree(description);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -77,9 +102,10 @@ int wmain(int argc, wchar_t** argv) {
                     static_cast<unsigned long long>(answer));
         return 0;
     }
-    if (command == L"hold-mutex" && argc == 4) {
-        HANDLE mutex = CreateMutexW(nullptr, TRUE, argv[2]);
-        std::printf("held=%d\n", mutex ? 1 : 0);
+    if ((command == L"hold-mutex" || command == L"hold-event") && argc == 4) {
+        HANDLE object = command == L"hold-mutex" ? CreateMutexW(nullptr, TRUE, argv[2])
+                                                 : CreateEventW(nullptr, TRUE, FALSE, argv[2]);
+        std::printf("held=%d\n", object ? 1 : 0);
         std::fflush(stdout);
         Sleep(static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 10) * 1000));
         return 0;
@@ -99,6 +125,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"state") {
         return report_state(window);
+    }
+    if (command == L"thread-name") {
+        return report_thread_name(window);
     }
     if (command == L"minimize") {
         ShowWindow(window, SW_MINIMIZE);

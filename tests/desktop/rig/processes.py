@@ -38,6 +38,28 @@ def descendants(pid):
     return found
 
 
+def web_processes(pid):
+    """PIDs of the engine's web processes below PID (the kernel cuts the name to 15 bytes)."""
+    return [child for child, _ in descendants(pid) if _command(child).startswith("WebKitWebProc")]
+
+
+def _command(pid):
+    try:
+        with open(f"/proc/{pid}/comm", encoding="utf-8", errors="replace") as comm:
+            return comm.read().strip()
+    except OSError:
+        return ""
+
+
+def peak_memory_kib(pid):
+    """The peak resident memory of a process (VmHWM), in KiB."""
+    with open(f"/proc/{pid}/status", encoding="utf-8") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    raise RuntimeError(f"no VmHWM for {pid}")
+
+
 def _signal_if_same(pid, start_time, signum):
     if start_time is not None and _start_time(pid) == start_time:
         try:
