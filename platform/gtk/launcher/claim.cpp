@@ -11,7 +11,6 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <vector>
 
 namespace veltrane::platform::gtk {
 
@@ -19,11 +18,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Milliseconds left until the deadline, at least one (GDBus reads 0 as "no time-out").
+// Milliseconds left until the deadline, never negative: GDBus reads -1 as its own 25 s.
 int remaining_ms(Clock::time_point deadline) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return static_cast<int>(std::clamp<long long>(left, 1, 10'000'000));
+    return static_cast<int>(std::clamp<long long>(left, 0, 10'000'000));
 }
 
 // Cancels a blocking call that has no time-out of its own once the deadline has passed.
