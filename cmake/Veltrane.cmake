@@ -32,12 +32,29 @@ endfunction()
 
 # veltrane_program(<name> <backend library>)
 # The program: the shell's entry over a backend. On Windows it is a windowed program that
-# carries the executable's resources (icon group, version block, manifest).
+# carries the executable's resources (icon group, version block, manifest). With GTK it is a
+# launcher linked against GIO alone (veltrane_launcher) and, beside it, the module
+# <name>-backend.so that holds the shell and the backend, which the launcher loads only when
+# this copy keeps running.
 function(veltrane_program name backend)
-    add_executable(${name} ${PROJECT_SOURCE_DIR}/src/main.cpp ${PROJECT_SOURCE_DIR}/src/shell.cpp)
+    set(shell ${PROJECT_SOURCE_DIR}/src/shell.cpp)
     if(VELTRANE_TEST_HOOKS)
-        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/test_faults.cpp)
+        list(APPEND shell ${PROJECT_SOURCE_DIR}/src/test_faults.cpp)
     endif()
+    if(VELTRANE_BACKEND STREQUAL "gtk")
+        add_library(${name}_backend MODULE ${PROJECT_SOURCE_DIR}/src/module_main.cpp ${shell})
+        set_target_properties(${name}_backend PROPERTIES PREFIX "" OUTPUT_NAME ${name}-backend
+            CXX_VISIBILITY_PRESET hidden)
+        target_link_libraries(${name}_backend PRIVATE
+            veltrane_core veltrane_assets ${backend} veltrane_backend_entry)
+        # Only the entry is exported: the libraries inside keep their symbols to themselves.
+        target_link_options(${name}_backend PRIVATE -Wl,--exclude-libs,ALL)
+        add_executable(${name})
+        target_link_libraries(${name} PRIVATE veltrane_launcher veltrane_oom)
+        add_dependencies(${name} ${name}_backend)
+        return()
+    endif()
+    add_executable(${name} ${PROJECT_SOURCE_DIR}/src/main.cpp ${shell})
     target_link_libraries(${name} PRIVATE veltrane_core veltrane_assets ${backend} veltrane_oom)
     if(WIN32)
         set_target_properties(${name} PROPERTIES WIN32_EXECUTABLE ON)

@@ -60,10 +60,12 @@ std::string refusal_text(std::string_view command);
 std::expected<CommandRoute, Error> check_command(const PermissionAuthority& authority,
                                                  const CommandRequest& request);
 
-// The framework's hold on the authority: every check reads it under one lock.
-class CommandGate {
+// The framework's hold on the authority: every check reads it under one lock. The lock's type
+// is a parameter only so that a test can watch it; the framework uses CommandGate.
+template <class Lock>
+class BasicCommandGate {
   public:
-    explicit CommandGate(const PermissionAuthority& authority) : authority_(authority) {}
+    explicit BasicCommandGate(const PermissionAuthority& authority) : authority_(authority) {}
 
     std::expected<CommandRoute, Error> check(const CommandRequest& request) const {
         std::scoped_lock lock(lock_);
@@ -72,7 +74,9 @@ class CommandGate {
 
   private:
     const PermissionAuthority& authority_;
-    mutable std::mutex lock_;
+    mutable Lock lock_;
 };
+
+using CommandGate = BasicCommandGate<std::mutex>;
 
 }  // namespace veltrane::platform

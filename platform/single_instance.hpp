@@ -20,7 +20,8 @@ using Callback = std::function<void(const AppHandle& app, std::vector<std::strin
 
 // The single-instance guard, plugin "single-instance". While the application is built it
 // either holds the application identifier for this process, or hands this launch over to the
-// copy that holds it and ends the process with exit code 0.
+// copy that holds it and ends the process with exit code 0. (On Linux a small launcher does
+// that before the rest of the program is loaded, and the guard takes over its claim.)
 std::unique_ptr<Plugin> init(Callback callback);
 
 }  // namespace veltrane::platform::single_instance

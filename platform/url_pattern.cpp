@@ -1,166 +1,146 @@
 #include "platform/url_pattern.hpp"
 
 #include <algorithm>
-#include <optional>
+
+#include "platform/url_pattern_canonical.hpp"
+#include "platform/url_pattern_constructor.hpp"
+#include "platform/url_pattern_tokenizer.hpp"
+#include "platform/utf8.hpp"
 
 namespace veltrane::platform {
 
 namespace {
 
-using Component = UrlPattern::Component;
-using RawComponents = std::array<std::optional<std::string>, UrlPattern::component_count>;
+using namespace url_pattern;
+using Encode = Canonical (*)(std::string_view);
 
-bool is_special_scheme(std::string_view scheme) {
-    return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" ||
-           scheme == "ftp" || scheme == "file";
-}
+// One part of a component's pattern: fixed text, or a wildcard together with the text right
+// before it that the standard takes as the wildcard's prefix (the pathname's "/").
+struct Part {
+    bool wildcard = false;
+    std::string text;
+};
 
-std::string_view default_port(std::string_view scheme) {
-    if (scheme == "http" || scheme == "ws") {
-        return "80";
+// The standard's pattern parser for the supported syntax: runs of fixed text, each given to
+// the component's encoding callback, and wildcards. prefix is the component's prefix code
+// point: "/" for the pathname of a special scheme, none otherwise.
+std::expected<std::vector<Part>, std::string> parse_pattern_string(std::string_view input,
+                                                                   Encode encode,
+                                                                   std::string_view prefix) {
+    auto tokens = tokenize(input, TokenizePolicy::Strict);
+    if (!tokens) {
+        return std::unexpected(tokens.error());
     }
-    if (scheme == "https" || scheme == "wss") {
-        return "443";
-    }
-    if (scheme == "ftp") {
-        return "21";
-    }
-    return "";
-}
-
-// A character that may start a group name after ":" (ASCII letters, "$", "_" and, as the
-// standard allows identifier characters, any non-ASCII character).
-bool starts_name(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '$' || c == '_' || byte >= 0x80;
-}
-
-Error syntax_error(std::string_view pattern, std::string_view what) {
-    return Error{"invalid URL pattern \"" + std::string(pattern) + "\": " + std::string(what)};
-}
-
-// Refuses the parts of the pattern syntax beyond literal text and "*" wildcards.
-std::expected<void, Error> check_supported(std::string_view pattern) {
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        const char c = pattern[i];
-        if (c == '\\') {
+    std::vector<Part> parts;
+    std::string pending;
+    auto add = [&](bool wildcard, std::string_view text) -> std::expected<void, std::string> {
+        auto encoded = encode(text);
+        if (!encoded) {
+            return std::unexpected(encoded.error());
+        }
+        parts.push_back({wildcard, std::move(*encoded)});
+        return {};
+    };
+    auto flush = [&]() -> std::expected<void, std::string> {
+        if (pending.empty()) {
+            return {};
+        }
+        auto added = add(false, pending);
+        pending.clear();
+        return added;
+    };
+    const std::vector<Token>& list = *tokens;
+    for (std::size_t i = 0;;) {
+        const Token& token = list[i];
+        const bool char_then_wildcard =
+            token.type == TokenType::Char && list[i + 1].type == TokenType::Asterisk;
+        if (token.type == TokenType::Asterisk || char_then_wildcard) {
+            std::string_view wildcard_prefix;
+            if (char_then_wildcard) {
+                wildcard_prefix = token.value;
+                ++i;
+            }
+            ++i;
+            if (wildcard_prefix != prefix) {
+                pending += wildcard_prefix;
+                wildcard_prefix = {};
+            }
+            if (auto flushed = flush(); !flushed) {
+                return std::unexpected(flushed.error());
+            }
+            if (list[i].type == TokenType::OtherModifier || list[i].type == TokenType::Asterisk) {
+                return std::unexpected("modifiers are not supported");
+            }
+            if (auto added = add(true, wildcard_prefix); !added) {
+                return std::unexpected(added.error());
+            }
+            continue;
+        }
+        if (token.type == TokenType::Char || token.type == TokenType::EscapedChar) {
+            pending += token.value;
             ++i;
             continue;
         }
-        const bool modifier = (c == '?' && i > 0 && pattern[i - 1] == '*') || c == '+';
-        const bool named_group = c == ':' && i + 1 < pattern.size() && starts_name(pattern[i + 1]);
-        if (modifier || named_group || c == '(' || c == ')' || c == '{' || c == '}') {
-            return std::unexpected(syntax_error(
-                pattern,
-                std::string("only literal text and \"*\" are supported, not '") + c + "'"));
+        if (auto flushed = flush(); !flushed) {
+            return std::unexpected(flushed.error());
         }
+        if (token.type == TokenType::End) {
+            return parts;
+        }
+        return std::unexpected(
+            std::string("a \"") + std::string(token.value) +
+            "\" here is pattern syntax, which is not supported; escape it as \"\\" +
+            std::string(token.value) + "\"");
     }
-    return {};
 }
 
-// The position of the first unescaped character of `stops` at or after `from`, skipping
-// IPv6 brackets when asked to.
-std::size_t find_unescaped(std::string_view text, std::string_view stops, std::size_t from = 0,
-                           bool skip_brackets = false) {
-    int bracket_depth = 0;
-    for (std::size_t i = from; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\\') {
-            ++i;
+std::string escape_pattern_string(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (std::string_view("+*?:{}()\\").find(c) != std::string_view::npos) {
+            out.push_back('\\');
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+// The standard's pattern string of the parts: a wildcard right after fixed text that ends
+// in the prefix code point is set in braces, so that the text does not read as its prefix.
+std::string pattern_string(const std::vector<Part>& parts, std::string_view prefix) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const Part& part = parts[i];
+        if (!part.wildcard) {
+            out += escape_pattern_string(part.text);
             continue;
         }
-        if (skip_brackets && c == '[') {
-            ++bracket_depth;
-        } else if (skip_brackets && c == ']' && bracket_depth > 0) {
-            --bracket_depth;
-        } else if (bracket_depth == 0 && stops.find(c) != std::string_view::npos) {
-            return i;
+        const Part* previous = i > 0 ? &parts[i - 1] : nullptr;
+        const bool grouping = part.text.empty() && previous != nullptr && !previous->wildcard &&
+                              !prefix.empty() && previous->text.ends_with(prefix);
+        if (grouping) {
+            out += '{';
+        }
+        out += escape_pattern_string(part.text);
+        const bool plain =
+            previous == nullptr || !previous->wildcard || grouping || !part.text.empty();
+        out += plain ? "*" : "(.*)";
+        if (grouping) {
+            out += '}';
         }
     }
-    return std::string_view::npos;
+    return out;
 }
 
-// Splits "user:password@host:port" into its components.
-void split_authority(std::string_view authority, RawComponents& raw) {
-    const std::size_t at = find_unescaped(authority, "@");
-    if (at != std::string_view::npos) {
-        const std::string_view userinfo = authority.substr(0, at);
-        const std::size_t colon = find_unescaped(userinfo, ":");
-        raw[Component::Username] = std::string(userinfo.substr(0, colon));
-        if (colon != std::string_view::npos) {
-            raw[Component::Password] = std::string(userinfo.substr(colon + 1));
-        }
-        authority.remove_prefix(at + 1);
-    }
-    const std::size_t colon = find_unescaped(authority, ":", 0, true);
-    raw[Component::Hostname] = std::string(authority.substr(0, colon));
-    if (colon != std::string_view::npos) {
-        raw[Component::Port] = std::string(authority.substr(colon + 1));
-    }
-}
-
-// Splits what follows the authority (or the protocol, for a URL without one): a pathname,
-// "?" and a search, "#" and a hash. A search or hash given after an absent pathname makes it
-// "/" for special schemes and empty otherwise; a hash after an absent search makes it empty.
-void split_path(std::string_view rest, bool special, RawComponents& raw) {
-    const std::size_t query = find_unescaped(rest, "?#");
-    if (query != 0) {
-        raw[Component::Pathname] = std::string(rest.substr(0, query));
-    }
-    if (query == std::string_view::npos) {
-        return;
-    }
-    if (!raw[Component::Pathname]) {
-        raw[Component::Pathname] = special ? "/" : "";
-    }
-    rest.remove_prefix(query);
-    if (rest.front() == '?') {
-        const std::size_t hash = find_unescaped(rest, "#");
-        raw[Component::Search] = std::string(
-            rest.substr(1, hash == std::string_view::npos ? std::string_view::npos : hash - 1));
-        if (hash == std::string_view::npos) {
-            return;
-        }
-        rest.remove_prefix(hash);
-    } else {
-        raw[Component::Search] = "";
-    }
-    raw[Component::Hash] = std::string(rest.substr(1));
-}
-
-std::string lower_ascii(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-    return text;
-}
-
-// Reads a component's pattern text into literal pieces between wildcards.
-std::vector<std::string> to_pieces(std::string_view text) {
+std::vector<std::string> pieces_of(const std::vector<Part>& parts) {
     std::vector<std::string> pieces(1);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '*') {
+    for (const Part& part : parts) {
+        pieces.back() += part.text;
+        if (part.wildcard) {
             pieces.emplace_back();
-        } else if (text[i] == '\\' && i + 1 < text.size()) {
-            pieces.back() += text[++i];
-        } else {
-            pieces.back() += text[i];
         }
     }
     return pieces;
-}
-
-bool all_literals(const std::vector<std::string>& pieces, bool (*allowed)(char)) {
-    return std::all_of(pieces.begin(), pieces.end(), [&](const std::string& piece) {
-        return std::all_of(piece.begin(), piece.end(), allowed);
-    });
-}
-
-bool scheme_character(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-}
-
-bool digit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 bool match_pieces(const std::vector<std::string>& pieces, std::string_view text) {
@@ -169,14 +149,11 @@ bool match_pieces(const std::vector<std::string>& pieces, std::string_view text)
     }
     const std::string& first = pieces.front();
     const std::string& last = pieces.back();
-    if (!text.starts_with(first)) {
+    if (text.size() < first.size() + last.size() || !text.starts_with(first) ||
+        !text.ends_with(last)) {
         return false;
     }
-    text.remove_prefix(first.size());
-    if (!text.ends_with(last)) {
-        return false;
-    }
-    text.remove_suffix(last.size());
+    text = text.substr(first.size(), text.size() - first.size() - last.size());
     // Between the ends, taking each middle piece at its first place leaves the most room for
     // the rest.
     for (std::size_t i = 1; i + 1 < pieces.size(); ++i) {
@@ -189,83 +166,113 @@ bool match_pieces(const std::vector<std::string>& pieces, std::string_view text)
     return true;
 }
 
-std::string_view without_prefix(std::string_view text, char prefix) {
-    return !text.empty() && text.front() == prefix ? text.substr(1) : text;
+constexpr std::string_view special_schemes[] = {"ftp", "file", "http", "https", "ws", "wss"};
+
+bool matches_a_special_scheme(const std::vector<std::string>& protocol) {
+    return std::any_of(std::begin(special_schemes), std::end(special_schemes),
+                       [&](std::string_view scheme) { return match_pieces(protocol, scheme); });
 }
 
-std::string_view without_suffix(std::string_view text, char suffix) {
-    return !text.empty() && text.back() == suffix ? text.substr(0, text.size() - 1) : text;
+std::string_view default_port(std::string_view scheme) {
+    if (scheme == "http" || scheme == "ws") {
+        return "80";
+    }
+    if (scheme == "https" || scheme == "wss") {
+        return "443";
+    }
+    return scheme == "ftp" ? "21" : "";
 }
+
+bool is_ipv6_pattern(std::string_view hostname) {
+    return hostname.starts_with('[') || hostname.starts_with("\\[");
+}
+
+constexpr std::string_view component_names[] = {"protocol", "username", "password", "hostname",
+                                                "port",     "pathname", "search",   "hash"};
 
 }  // namespace
 
 std::expected<UrlPattern, Error> UrlPattern::parse(std::string_view pattern) {
-    if (auto supported = check_supported(pattern); !supported) {
-        return std::unexpected(supported.error());
-    }
-    const std::size_t protocol_end = find_unescaped(pattern, ":");
-    if (protocol_end == std::string_view::npos) {
+    auto refuse = [&](std::string_view why) {
         return std::unexpected(
-            syntax_error(pattern, "a pattern without a base URL needs a protocol"));
+            Error{"invalid URL pattern \"" + std::string(pattern) + "\": " + std::string(why)});
+    };
+    if (to_valid_utf8(pattern) != pattern) {
+        return refuse("not valid UTF-8");
     }
-
-    RawComponents raw;
-    raw[Component::Protocol] = lower_ascii(std::string(pattern.substr(0, protocol_end)));
-    const bool special = is_special_scheme(*raw[Component::Protocol]);
-    std::string_view rest = pattern.substr(protocol_end + 1);
-    const bool has_authority = rest.starts_with("//") || special;
-    if (rest.starts_with("//")) {
-        rest.remove_prefix(2);
+    auto tokens = tokenize(pattern, TokenizePolicy::Lenient);
+    if (!tokens) {
+        return refuse(tokens.error());
     }
-    if (has_authority) {
-        const std::size_t authority_end = find_unescaped(rest, "/?#", 0, true);
-        split_authority(rest.substr(0, authority_end), raw);
-        if (authority_end != std::string_view::npos) {
-            split_path(rest.substr(authority_end), special, raw);
+    const SpecialProtocolCheck protocol_is_special =
+        [](std::string_view protocol) -> std::expected<bool, std::string> {
+        auto parts = parse_pattern_string(protocol, canonicalize_protocol, "");
+        if (!parts) {
+            return std::unexpected(parts.error());
         }
-    } else {
-        // Going from the protocol straight to the path leaves the URL without a host.
-        raw[Component::Hostname] = "";
-        split_path(rest, special, raw);
+        return matches_a_special_scheme(pieces_of(*parts));
+    };
+    auto given = parse_constructor_string(pattern, *tokens, protocol_is_special);
+    if (!given) {
+        return refuse(given.error());
     }
-    if (!raw[Component::Port]) {
-        raw[Component::Port] = "";  // a URL with a host pattern: no port means the default one
+    if (!(*given)[Protocol]) {
+        return refuse("a pattern without a base URL needs a protocol");
+    }
+    std::array<std::string, component_count> strings;
+    for (std::size_t i = 0; i < component_count; ++i) {
+        strings[i] = (*given)[i].value_or("*");
+    }
+    // A special scheme's default port, written out, is the port a URL leaves out.
+    const bool special_protocol = std::find(std::begin(special_schemes), std::end(special_schemes),
+                                            strings[Protocol]) != std::end(special_schemes);
+    if (special_protocol && strings[Port] == default_port(strings[Protocol])) {
+        strings[Port].clear();
     }
 
     UrlPattern result;
     result.text_ = std::string(pattern);
-    for (std::size_t i = 0; i < component_count; ++i) {
-        result.components_[i] = to_pieces(raw[i].value_or("*"));
+    auto compile = [&](Component which, Encode encode,
+                       std::string_view prefix) -> std::expected<void, std::string> {
+        auto parts = parse_pattern_string(strings[which], encode, prefix);
+        if (!parts) {
+            return std::unexpected(std::string(component_names[which]) + " \"" + strings[which] +
+                                   "\": " + parts.error());
+        }
+        result.pattern_strings_[which] = pattern_string(*parts, prefix);
+        result.components_[which] = pieces_of(*parts);
+        return {};
+    };
+    const Encode hostname =
+        is_ipv6_pattern(strings[Hostname]) ? canonicalize_ipv6_hostname : canonicalize_hostname;
+    for (auto [which, encode] :
+         {std::pair{Protocol, &canonicalize_protocol}, std::pair{Username, &canonicalize_username},
+          std::pair{Password, &canonicalize_password}, std::pair{Hostname, hostname},
+          std::pair{Port, &canonicalize_port}}) {
+        if (auto compiled = compile(which, encode, ""); !compiled) {
+            return refuse(compiled.error());
+        }
     }
-    auto& protocol = result.components_[Component::Protocol];
-    auto& hostname = result.components_[Component::Hostname];
-    auto& port = result.components_[Component::Port];
-    for (auto& piece : hostname) {
-        piece = lower_ascii(std::move(piece));
+    // The pathname of a special scheme is read as segments after "/"; any other as opaque text.
+    const bool special_path = matches_a_special_scheme(result.components_[Protocol]);
+    auto pathname = special_path ? compile(Pathname, canonicalize_pathname, "/")
+                                 : compile(Pathname, canonicalize_opaque_pathname, "");
+    if (!pathname) {
+        return refuse(pathname.error());
     }
-    if (!all_literals(protocol, scheme_character)) {
-        return std::unexpected(syntax_error(pattern, "invalid protocol"));
-    }
-    if (!all_literals(port, digit)) {
-        return std::unexpected(syntax_error(pattern, "invalid port"));
-    }
-    if (protocol.size() == 1 && port.size() == 1 &&
-        port.front() == default_port(protocol.front())) {
-        port.front().clear();
+    for (auto [which, encode] :
+         {std::pair{Search, &canonicalize_search}, std::pair{Hash, &canonicalize_hash}}) {
+        if (auto compiled = compile(which, encode, ""); !compiled) {
+            return refuse(compiled.error());
+        }
     }
     return result;
 }
 
 bool UrlPattern::matches(const url::Url& url) const {
     const std::string_view values[component_count] = {
-        without_suffix(url.protocol(), ':'),
-        url.username(),
-        url.password(),
-        url.hostname(),
-        url.port(),
-        url.pathname(),
-        without_prefix(url.search(), '?'),
-        without_prefix(url.hash(), '#'),
+        url.scheme(), url.username(), url.password(),           url.host_str().value_or(""),
+        url.port(),   url.path(),     url.query().value_or(""), url.fragment().value_or(""),
     };
     for (std::size_t i = 0; i < component_count; ++i) {
         if (!match_pieces(components_[i], values[i])) {
@@ -273,23 +280,6 @@ bool UrlPattern::matches(const url::Url& url) const {
         }
     }
     return true;
-}
-
-std::string UrlPattern::component(Component which) const {
-    std::string text;
-    const auto& pieces = components_[which];
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i > 0) {
-            text += '*';
-        }
-        for (char c : pieces[i]) {
-            if (std::string_view("*\\?+(){}:").find(c) != std::string_view::npos) {
-                text += '\\';
-            }
-            text += c;
-        }
-    }
-    return text;
 }
 
 }  // namespace veltrane::platform

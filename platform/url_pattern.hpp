@@ -12,11 +12,12 @@
 namespace veltrane::platform {
 
 // A URL pattern after the URL Pattern Standard, written as one constructor string such as
-// "https://*.example.com/app/*" and matched without a base URL. Each component is literal
-// text with "*" wildcards (and "\" escapes); named groups, regular expressions, groups in
-// braces and the "?" and "+" modifiers are refused at parse time rather than read loosely.
-// Components that the string leaves out follow the standard: those after the last one given
-// match anything, and a given host makes an absent port the empty one.
+// "https://*.example.com/app/*" and matched without a base URL. This reader takes the part of
+// the syntax that is fixed text, "*" wildcards and "\" escapes, and reads it as the standard
+// does: the components split where the standard splits them (an escaped delimiter still
+// delimits), and each run of fixed text canonicalised as the URL Standard canonicalises that
+// component. Named groups, regular expressions, groups in braces and modifiers are refused,
+// as is whatever the standard refuses.
 class UrlPattern {
   public:
     enum Component { Protocol, Username, Password, Hostname, Port, Pathname, Search, Hash };
@@ -25,16 +26,17 @@ class UrlPattern {
     static std::expected<UrlPattern, Error> parse(std::string_view pattern);
 
     bool matches(const url::Url& url) const;
-    // The component's pattern in the standard's syntax ("*", "", "*.example.com").
-    std::string component(Component which) const;
+    // The component's pattern string as the standard writes it ("*", "", "*.example.com").
+    const std::string& component(Component which) const { return pattern_strings_[which]; }
     const std::string& text() const { return text_; }
 
   private:
-    // A component's literal pieces; a wildcard stands between each pair of neighbours, so
-    // "a*b" is {"a", "b"}, "*" is {"", ""} and a literal is a single piece.
+    // A component's fixed pieces; a wildcard stands between each pair of neighbours, so
+    // "a*b" is {"a", "b"}, "*" is {"", ""} and fixed text is a single piece.
     using Pieces = std::vector<std::string>;
 
     std::string text_;
+    std::array<std::string, component_count> pattern_strings_;
     std::array<Pieces, component_count> components_;
 };
 

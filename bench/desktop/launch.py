@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Launch benchmark: Veltrane beside a bare WebKitGTK browser (surf) and Chromium in app mode,
-all on the same dashboard of the local fake app, each run in a fresh Xvfb desktop and profile,
-the three alternating. It prints medians and ratios and asserts nothing.
+"""Launch benchmark: Veltrane beside a bare WebKitGTK browser (surf), Chromium in app mode and,
+when given, another build of Veltrane (--baseline, for example one of the main branch), all on
+the same dashboard of the local fake app, each run in a fresh Xvfb desktop and profile, the
+subjects alternating. It prints medians and ratios and asserts nothing.
 
   start     exec until the dashboard's onload reaches the fake app
   memory    PSS of the whole process tree (UI, web, network, GPU...) once loaded and settled
-  hand-over exec of a second launch until it has ended (surf has no single instance)
+  hand-over exec of a second launch until it has ended (surf has no single instance); while
+            Veltrane runs, its second launches alternate with those of the GIO-only forwarder
+            (--forwarder, gio_forwarder.c), which forwards to the same running copy: the floor
 """
 
 import argparse
@@ -47,14 +50,25 @@ def tree_mib(pid):
     return sum(pss_kib(p) for p in [pid] + [child for child, _ in descendants(pid)]) / 1024
 
 
+def hand_over_ms(session, argv):
+    second = Program(session, argv[0], argv[1:])
+    code = second.exit_code(30)
+    if code is None:
+        raise RuntimeError(f"{argv[0]}: the second launch did not end")
+    if code != 0:
+        raise RuntimeError(f"{argv[0]}: the second launch ended with {code}: {second.stderr()}")
+    return (time.monotonic() - second.started_at) * 1000
+
+
 class Subject:
-    def __init__(self, name, argv_for, single_instance):
+    def __init__(self, name, argv_for, single_instance, forwarder=None):
         self.name = name
         self.argv_for = argv_for  # session -> argv
         self.single_instance = single_instance
+        self.forwarder = forwarder  # a Subject that only collects hand-overs to this one's copy
         self.start_ms, self.memory_mib, self.hand_over_ms = [], [], []
 
-    def run_once(self, fake):
+    def run_once(self, fake, hand_overs):
         session = DesktopSession(tempfile.mkdtemp(prefix=f"veltrane-bench-{self.name}-")).start()
         try:
             loads = len(fake.app.events_named("load", "/dashboard"))
@@ -66,11 +80,10 @@ class Subject:
             self.start_ms.append((loaded["at"] - program.started_at) * 1000)
             time.sleep(SETTLE_SECONDS)
             self.memory_mib.append(tree_mib(program.pid))
-            if self.single_instance:
-                second = Program(session, argv[0], argv[1:])
-                if second.exit_code(30) is None:
-                    raise RuntimeError(f"{self.name}: the second launch did not end")
-                self.hand_over_ms.append((time.monotonic() - second.started_at) * 1000)
+            for _ in range(hand_overs if self.single_instance else 0):
+                self.hand_over_ms.append(hand_over_ms(session, argv))
+                if self.forwarder:
+                    self.forwarder.hand_over_ms.append(hand_over_ms(session, self.forwarder.argv_for(session)))
         finally:
             session.stop()
             session.remove()
@@ -100,12 +113,22 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", default="build/demo/src/veltrane", help="a veltrane built against the fake app")
     parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--hand-overs", type=int, default=5, help="second launches per run of a subject")
+    parser.add_argument("--baseline", help="another veltrane built against the fake app, shown as 'baseline'")
+    parser.add_argument("--forwarder", help="the GIO-only forwarder (gio_forwarder.c, built)")
     parser.add_argument("--surf", default="surf")
     parser.add_argument("--chromium", default="chromium")
     args = parser.parse_args()
     program = str(Path(args.program).resolve())
-    subjects = [
-        Subject("veltrane", lambda session: [program], True),
+    forwarder = None
+    if args.forwarder:
+        forwarder_path = str(Path(args.forwarder).resolve())
+        forwarder = Subject("forwarder", lambda session: [forwarder_path], True)
+    subjects = [Subject("veltrane", lambda session: [program], True, forwarder)]
+    if args.baseline:
+        baseline = str(Path(args.baseline).resolve())
+        subjects.append(Subject("baseline", lambda session: [baseline], True))
+    subjects += [
         Subject("surf", lambda session: [args.surf, DASHBOARD], False),
         Subject("chromium", lambda session: [args.chromium, *CHROMIUM_FLAGS,
                                              f"--user-data-dir={session.root}/chromium-profile",
@@ -117,11 +140,11 @@ def main():
             # Alternate the order, so that no subject always follows the same one.
             shift = run % len(subjects)
             for subject in subjects[shift:] + subjects[:shift]:
-                subject.run_once(fake)
+                subject.run_once(fake, args.hand_overs)
             print(f"run {run + 1}/{args.runs} done", file=sys.stderr)
     finally:
         fake.stop()
-    print_table(subjects, args.runs)
+    print_table(subjects + ([forwarder] if forwarder else []), args.runs)
 
 
 if __name__ == "__main__":

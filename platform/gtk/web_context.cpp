@@ -4,7 +4,7 @@
 #include "platform/gtk/downloads.hpp"
 #include "platform/gtk/profile_folder.hpp"
 #include "platform/gtk/profile_write_report.hpp"
-#include "platform/gtk/web_extension_folder.hpp"
+#include "platform/gtk/program_folder.hpp"
 
 namespace veltrane::platform::gtk {
 
@@ -54,7 +54,10 @@ void guard_top_requests(WebKitWebContext* web_context, std::string app_host) {
                            [](gpointer host) { delete static_cast<std::string*>(host); });
     if (!first)
         return;
-    webkit_web_context_set_web_extensions_directory(web_context, web_extension_folder().c_str());
+    // The engine loads every shared object in that folder: it holds the program's module alone.
+    const auto folder =
+        beside_program(program_folder().value_or(std::filesystem::path()), "web-extensions");
+    webkit_web_context_set_web_extensions_directory(web_context, folder.c_str());
     g_signal_connect(web_context, "initialize-web-extensions", G_CALLBACK(hand_over_host), nullptr);
 }
 

@@ -107,9 +107,10 @@ std::expected<std::shared_ptr<GtkWebviewWindow>, Error> build_webview_window(
     // it may be closed.
     g_signal_connect(toplevel, "destroy", G_CALLBACK(GtkWebviewWindow::on_destroy), window.get());
 
+    // The load starts first: its request leaves while the window is being mapped and drawn.
+    webkit_web_view_load_uri(view, std::string(wanted.external_url.href()).c_str());
     gtk_widget_show_all(GTK_WIDGET(toplevel));
     gtk_widget_grab_focus(GTK_WIDGET(view));
-    webkit_web_view_load_uri(view, std::string(wanted.external_url.href()).c_str());
     return window;
 }
 

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "src/context/app_identifier.hpp"
+
 namespace veltrane {
 
 namespace {
@@ -98,13 +100,13 @@ AppContext build_app_context(EmbeddedAssetTable assets) {
     // Configuration texts, then the sections, in the record's field order.
     std::optional<std::string> display_name = "Veltrane";
     std::optional<std::string> version_text = "0.1.1";
-    std::string app_identifier = "app.veltrane.desktop";
+    std::string identifier = app_identifier;
     AppConfiguration configuration{
         .schema_reference = std::nullopt,
         .display_name = std::move(display_name),
         .executable_name = std::nullopt,
         .version_text = std::move(version_text),
-        .app_identifier = std::move(app_identifier),
+        .app_identifier = std::move(identifier),
         .application_section = make_application_section(),
         .build_section = make_build_section(),
         .packaging_section = make_packaging_section(),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -94,10 +95,20 @@ TEST(AppContext, IdentityAndRemainingMembers) {
     EXPECT_FALSE(context.plugin_page_scripts.has_value());
 }
 
+// The identity's name is a text of its own: changing the configuration's name in place, then
+// dropping the configuration and the context it came in, leaves the identity's name as it was.
 TEST(AppContext, IdentityOutlivesTheConfiguration) {
-    AppContext context = build_app_context(embedded_asset_table());
-    context.configuration = AppConfiguration{};
-    EXPECT_EQ(context.identity.display_name, "Veltrane");
+    auto original = std::make_unique<AppContext>(build_app_context(embedded_asset_table()));
+    ASSERT_TRUE(original->configuration.display_name.has_value());
+    std::string& configured = *original->configuration.display_name;
+    EXPECT_NE(static_cast<const void*>(original->identity.display_name.data()),
+              static_cast<const void*>(configured.data()));
+    configured.assign("Renamed in the configuration, long enough to live on the heap");
+    EXPECT_EQ(original->identity.display_name, "Veltrane");
+
+    AppIdentity identity = std::move(original->identity);
+    original.reset();
+    EXPECT_EQ(identity.display_name, "Veltrane");
 }
 
 TEST(AppContext, IsBuiltOnAnotherThreadAndMovedOut) {

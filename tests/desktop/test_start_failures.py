@@ -1,10 +1,13 @@
-"""Start-up failures a user can meet (no display, a profile folder that cannot be made) and
-those only a test build can cause (through its fault hooks): each ends with 101 and its message
-on standard error, and no window is ever shown. None of these reaches the network."""
+"""Start-up failures a user can meet (no display, a profile folder that cannot be made, a
+program module that is missing or broken) and those only a test build can cause (through its
+fault hooks): each ends with 101 and its message on standard error, and no window is ever shown.
+None of these reaches the network."""
 
+import shutil
 import unittest
+from pathlib import Path
 
-from rig import DesktopTestCase
+from rig import DesktopTestCase, Program
 
 SETUP_FAILED = "Failed to setup app: error encountered during setup hook: "
 # The fault hook of the test build: VELTRANE_TEST_FAULT names the start-up step that fails.
@@ -17,6 +20,8 @@ FAULTS = [
                       "number\n"),
     ("build", "error while running Veltrane: "),
 ]
+MODULE = "veltrane-backend.so"
+MODULE_FAILED = "unable to load the program's backend module: "
 
 
 class StartFailureTest(DesktopTestCase):
@@ -55,6 +60,32 @@ class StartFailureTest(DesktopTestCase):
             with self.subTest(fault):
                 program = self.launch(VELTRANE_TEST_FAULT=fault)
                 self.assert_stops(program, message)
+
+
+    def test_backend_module_that_cannot_be_loaded(self):
+        """The executable alone, or beside a module that is not one, in the build tree's layout
+        (together) and an installed one (bin/ and lib/veltrane/)."""
+        # A shared object that the executable does not load itself and that runs nothing when loaded.
+        other_library = Path("/usr/lib/x86_64-linux-gnu/libbrotlicommon.so.1")
+        cases = [
+            ("missing", "", None, "cannot open shared object file"),
+            ("not a shared object", "", b"not a module\n", "file too short"),
+            ("without the entry", "", other_library.read_bytes(), "undefined symbol: veltrane_backend_main"),
+            ("installed, not a shared object", "../lib/veltrane", b"not a module\n" * 8, "invalid ELF header"),
+        ]
+        for name, module_folder, content, reason in cases:
+            with self.subTest(name):
+                tree = self.session.root / name.replace(" ", "-") / "bin"
+                tree.mkdir(parents=True)
+                shutil.copy(self.program_path, tree / "veltrane")
+                module = (tree / module_folder / MODULE).resolve()
+                if content is not None:
+                    module.parent.mkdir(parents=True, exist_ok=True)
+                    module.write_bytes(content)
+                program = Program(self.session, tree / "veltrane", (), self.session.env())
+                self.assert_stops(program, MODULE_FAILED)
+                self.assertIn(str(module if content is not None else tree / MODULE), program.stderr())
+                self.assertIn(reason, program.stderr())
 
 
 if __name__ == "__main__":

@@ -1,13 +1,76 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "catalogue_fixture.hpp"
 #include "src/context/permissions/catalogue.hpp"
 #include "src/context/permissions/manifest_builder.hpp"
 
 namespace veltrane {
 namespace {
+
+using nlohmann::json;
+
+// The catalogue in the fixture's form: manifests and permissions as arrays in iteration order,
+// and a field that a record leaves absent as no key at all, so that absent and empty differ.
+json permission_json(const Permission& p) {
+    json out = {{"identifier", p.identifier},
+                {"commands_allow", p.commands_allow},
+                {"commands_deny", p.commands_deny}};
+    if (p.description) {
+        out["description"] = *p.description;
+    }
+    if (p.scope_allow) {
+        out["scope_allow"] = *p.scope_allow;
+    }
+    if (p.scope_deny) {
+        out["scope_deny"] = *p.scope_deny;
+    }
+    if (p.platforms) {
+        out["platforms"] = *p.platforms;
+    }
+    if (p.version) {
+        out["version"] = *p.version;
+    }
+    return out;
+}
+
+json set_json(const PermissionSet& set) {
+    return {{"identifier", set.identifier},
+            {"description", set.description},
+            {"permissions", set.permissions}};
+}
+
+// The commands that a manifest's permissions name, in byte order.
+std::vector<std::string> commands_of(const PermissionManifest& m) {
+    std::vector<std::string> commands;
+    for (const auto& [identifier, p] : m.permissions) {
+        commands.insert(commands.end(), p.commands_allow.begin(), p.commands_allow.end());
+    }
+    std::sort(commands.begin(), commands.end(), ByteOrder{});
+    return commands;
+}
+
+json manifest_json(const std::string& key, const PermissionManifest& m) {
+    json out = {{"key", key}, {"commands", commands_of(m)}};
+    if (m.default_set) {
+        out["default_set"] = set_json(*m.default_set);
+    }
+    out["permission_sets"] = json::object();
+    for (const auto& [identifier, set] : m.permission_sets) {
+        out["permission_sets"][identifier] = set_json(set);
+    }
+    if (m.global_scope_schema) {
+        out["global_scope_schema"] = *m.global_scope_schema;
+    }
+    out["permissions"] = json::array();
+    for (const auto& [identifier, p] : m.permissions) {
+        out["permissions"].push_back(permission_json(p));
+    }
+    return out;
+}
 
 class Catalogue : public ::testing::Test {
   protected:
@@ -27,6 +90,42 @@ class Catalogue : public ::testing::Test {
         return names;
     }
 };
+
+// Every manifest, permission, command and default-set member, compared whole with the list
+// written out apart from the code: a renamed command or two swapped members show up here.
+TEST_F(Catalogue, IsExactlyTheWrittenOutList) {
+    const json expected = json::parse(catalogue_fixture_json);
+    json built = json::array();
+    for (const auto& [key, m] : catalogue()) {
+        built.push_back(manifest_json(key, m));
+    }
+    std::vector<std::string> expected_keys;
+    std::vector<std::string> built_keys;
+    for (const json& m : expected) {
+        expected_keys.push_back(m.at("key"));
+    }
+    for (const json& m : built) {
+        built_keys.push_back(m.at("key"));
+    }
+    ASSERT_EQ(built_keys, expected_keys);
+    // Field by field first, for a readable failure; then the whole.
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const json& want = expected[i];
+        const json& got = built[i];
+        SCOPED_TRACE(want.at("key").get<std::string>());
+        EXPECT_EQ(got.at("commands"), want.at("commands"));
+        EXPECT_EQ(got.value("default_set", json()), want.value("default_set", json()));
+        EXPECT_EQ(got.at("permission_sets"), want.at("permission_sets"));
+        EXPECT_EQ(got.contains("global_scope_schema"), want.contains("global_scope_schema"));
+        const json& got_permissions = got.at("permissions");
+        const json& want_permissions = want.at("permissions");
+        ASSERT_EQ(got_permissions.size(), want_permissions.size());
+        for (std::size_t j = 0; j < want_permissions.size(); ++j) {
+            EXPECT_EQ(got_permissions[j], want_permissions[j]) << "permission " << j;
+        }
+    }
+    EXPECT_EQ(built, expected);
+}
 
 TEST_F(Catalogue, HoldsTheElevenKeysInByteOrderWithTheirCounts) {
     struct Entry {

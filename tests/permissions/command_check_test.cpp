@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/command_check.hpp"
@@ -177,10 +180,49 @@ TEST(CommandCheck, WithAnApplicationAclLocalCommandsNeedAGrant) {
               "Command greet not allowed by ACL");
 }
 
+// The gate's lock, shared with the test so that it can hold it from outside, and telling when
+// a check has come to wait for it.
+struct WatchedLock {
+    static inline std::mutex shared;
+    static inline std::atomic<int> waiting{0};
+
+    void lock() {
+        ++waiting;
+        shared.lock();
+    }
+    void unlock() { shared.unlock(); }
+};
+
+// Whoever holds the lock may change the tables: a check that starts meanwhile waits for the
+// lock and then reads what its holder left, never a table in the middle of a change.
 TEST(CommandGate, ChecksUnderItsLock) {
     const CommandGate gate(program_authority());
     EXPECT_EQ(refusal(gate.check(request("plugin:window|start_dragging", LocalRequest{}))),
               "Command plugin:window|start_dragging not allowed by ACL");
+
+    PermissionAuthority authority = build_permission_authority();
+    const BasicCommandGate<WatchedLock> watched(authority);
+    WatchedLock::waiting = 0;
+    std::unique_lock holder(WatchedLock::shared);
+    std::atomic<bool> done{false};
+    std::expected<CommandRoute, Error> result = std::unexpected(Error{"(not run)"});
+    std::thread checker([&] {
+        result = watched.check(request("plugin:opener|open_url", LocalRequest{}));
+        done = true;
+    });
+    while (WatchedLock::waiting == 0 && !done) {
+        std::this_thread::yield();
+    }
+    if (done) {
+        holder.unlock();
+        checker.join();
+        FAIL() << "the check ran without waiting for the gate's lock";
+    }
+    authority.allowed_commands["plugin:opener|open_url"].push_back(
+        ResolvedCommand{.context = LocalContext{}, .windows = globs({"main"})});
+    holder.unlock();
+    checker.join();
+    EXPECT_TRUE(result.has_value()) << refusal(result);
 }
 
 }  // namespace

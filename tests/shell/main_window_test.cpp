@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,11 +93,22 @@ TEST_F(MainWindow, IsCreatedWithExactlyTheShellsAttributes) {
 }
 
 TEST_F(MainWindow, UsesTheBaseAddressOfTheBuild) {
+    // The start address that each build's base must give, written out rather than resolved.
+    struct Build {
+        std::string_view base;
+        std::string_view start;
+    };
+    const Build builds[] = {
+        {"https://app.veltrane.cloud", "https://app.veltrane.cloud/dashboard"},
+        {"http://127.0.0.1:47811", "http://127.0.0.1:47811/dashboard"},
+    };
+    const std::string_view base = VELTRANE_URL;
+    const auto build = std::find_if(std::begin(builds), std::end(builds),
+                                    [&](const Build& b) { return b.base == base; });
+    ASSERT_NE(build, std::end(builds)) << "no start address is written out for the base " << base;
     ASSERT_TRUE(create_main_window(app.app).has_value());
     ASSERT_EQ(app.runtime->created.size(), 1u);
-    auto expected = url::Url::parse(VELTRANE_URL)->join("/dashboard");
-    ASSERT_TRUE(expected.has_value());
-    EXPECT_EQ(app.runtime->created[0].external_url, *expected);
+    EXPECT_EQ(app.runtime->created[0].external_url.href(), build->start);
 }
 
 TEST_F(MainWindow, HooksApplyThePolicyToTheWindow) {

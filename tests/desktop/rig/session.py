@@ -50,6 +50,7 @@ class DesktopSession:
         self.processes = []
         self.display_name = None
         self.bus_address = None
+        self.bus_process = None
         self.handler = None
         self.display = None
         self._shadow_dirs = None
@@ -176,6 +177,7 @@ class DesktopSession:
         self.bus_address = self._start_reporting(
             ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--address=unix:path={self.root}/bus",
              "--print-address={fd}"], env, "dbus")
+        self.bus_process = self.processes[-1]
 
     def start(self):
         self._make_folders()
