@@ -63,19 +63,19 @@ auto with_deadline(Clock::time_point deadline, Call call) {
 }
 
 GDBusConnection* connect_session_bus(Clock::time_point deadline) {
-    GError* error = nullptr;
-    GDBusConnection* bus = with_deadline(deadline, [&error](GCancellable* cancellable) {
-        return g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable, &error);
+    return with_deadline(deadline, [](GCancellable* cancellable) {
+        return g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable, nullptr);
     });
-    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-        // The bus took the connection and never answered. The toolkit and the engine connect
-        // to it with no time limit (the toolkit already when the web view is made), so for the
-        // rest of this process, its children included, there is no session bus, as when none
-        // runs at all. Nothing of the process reads its environment at this point.
+}
+
+// A copy of its own whose claim ran out of time met a bus that stopped answering, at whichever
+// step. The toolkit and the engine connect to it with no time limit (the toolkit already when
+// the web view is made), so for the rest of this process, its children included, there is no
+// session bus, as when none runs at all. Nothing of the process reads its environment while
+// the claim is settled.
+void forget_unanswering_bus(const Claim& claim, Clock::time_point deadline) {
+    if (claim.outcome == Claim::Outcome::Independent && Clock::now() >= deadline)
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    }
-    g_clear_error(&error);
-    return bus;
 }
 
 // Whether the bus says the name has an owner; nothing when the bus does not answer in time.
@@ -175,20 +175,21 @@ Claim claim_single_instance(const char* identifier, std::span<char*> arguments,
                             const std::function<void()>& while_registering) {
     // Without a bus that answers, no copy can be found: this one runs, as it would with no
     // session at all.
-    GDBusConnection* bus = connect_session_bus(deadline);
-    if (!bus)
-        return {Claim::Outcome::Independent};
     Claim claim{Claim::Outcome::Independent};
-    const std::optional<bool> owned = name_has_owner(bus, identifier, deadline);
-    if (owned == true) {
-        const Forwarded forwarded = forward_command_line(bus, identifier, arguments, deadline);
-        claim = forwarded == Forwarded::OwnerGone
+    if (GDBusConnection* bus = connect_session_bus(deadline)) {
+        const std::optional<bool> owned = name_has_owner(bus, identifier, deadline);
+        if (owned == true) {
+            const Forwarded forwarded = forward_command_line(bus, identifier, arguments, deadline);
+            claim =
+                forwarded == Forwarded::OwnerGone
                     ? register_application(bus, identifier, arguments, deadline, while_registering)
                     : hand_over_or_run_alone(forwarded);
-    } else if (owned == false) {
-        claim = register_application(bus, identifier, arguments, deadline, while_registering);
+        } else if (owned == false) {
+            claim = register_application(bus, identifier, arguments, deadline, while_registering);
+        }
+        g_object_unref(bus);
     }
-    g_object_unref(bus);
+    forget_unanswering_bus(claim, deadline);
     return claim;
 }
 
