@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/glob.hpp"
-#include "platform/url_pattern.hpp"
+#include "platform/url_pattern/url_pattern.hpp"
 #include "src/context/permissions/byte_order.hpp"
 
 namespace veltrane {

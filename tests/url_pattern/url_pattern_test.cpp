@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "platform/url_pattern.hpp"
+#include "platform/url_pattern/url_pattern.hpp"
 
 namespace veltrane::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/url_pattern_constructor.hpp"
+#include "platform/url_pattern/constructor.hpp"
 
 namespace veltrane::platform::url_pattern {
 

@@ -1,10 +1,10 @@
-#include "platform/url_pattern.hpp"
+#include "platform/url_pattern/url_pattern.hpp"
 
 #include <algorithm>
 
-#include "platform/url_pattern_canonical.hpp"
-#include "platform/url_pattern_constructor.hpp"
-#include "platform/url_pattern_tokenizer.hpp"
+#include "platform/url_pattern/canonical.hpp"
+#include "platform/url_pattern/constructor.hpp"
+#include "platform/url_pattern/tokenizer.hpp"
 #include "platform/utf8.hpp"
 
 namespace veltrane::platform {

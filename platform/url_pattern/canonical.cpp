@@ -1,4 +1,4 @@
-#include "platform/url_pattern_canonical.hpp"
+#include "platform/url_pattern/canonical.hpp"
 
 #include <algorithm>
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/url_pattern.hpp"
-#include "platform/url_pattern_tokenizer.hpp"
+#include "platform/url_pattern/tokenizer.hpp"
+#include "platform/url_pattern/url_pattern.hpp"
 
 namespace veltrane::platform::url_pattern {
 

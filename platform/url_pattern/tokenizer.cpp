@@ -1,4 +1,4 @@
-#include "platform/url_pattern_tokenizer.hpp"
+#include "platform/url_pattern/tokenizer.hpp"
 
 namespace veltrane::platform::url_pattern {
 
