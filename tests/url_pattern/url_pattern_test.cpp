@@ -139,6 +139,15 @@ TEST(UrlPattern, MatchesUrlsComponentByComponent) {
         {"https://app.example.com/api/*", "https://APP.example.com/api/", true},
         {"https://app.example.com/a/*/c", "https://app.example.com/a/b/b/c", true},
         {"https://app.example.com/a/*/c", "https://app.example.com/a/b/cd", false},
+        // The fixed pieces at the two ends take characters of their own, never shared ones.
+        {"https://app.example.com/a/*/c", "https://app.example.com/a/c", false},
+        {"https://app.example.com/a/*/c", "https://app.example.com/a//c", true},
+        {"https://example.com/ab*ba", "https://example.com/aba", false},
+        {"https://example.com/ab*ba", "https://example.com/abba", true},
+        // So does a piece between them.
+        {"https://example.com/ab*b*c", "https://example.com/abc", false},
+        {"https://example.com/a*bc*c", "https://example.com/abc", false},
+        {"https://example.com/a*bc*c", "https://example.com/abcc", true},
         {"http://127.0.0.1:47811/*", "http://127.0.0.1:47811/dashboard", true},
         {"http://127.0.0.1:47811/*", "http://127.0.0.1:47812/dashboard", false},
         {"https://example.com", "https://example.com/", true},
