@@ -1,14 +1,15 @@
 """The profile folder as the engine will use it: one that exists but cannot be written stops the
 start like one that cannot be made (101, the system's reason), and a disk that fills up later
-is told to the user once on standard error while the window goes on. Each program runs in a
-mount namespace of its own (a read-only bind mount, a small tmpfs), since root writes whatever
-the permission bits say."""
+is told to the user once on standard error while the window goes on. Root writes whatever the
+permission bits say, so a folder is made read-only or small for the program alone, in a mount
+namespace of its own (a read-only bind mount, a small tmpfs); anyone else is held to the bits."""
 
 import errno
 import os
 import unittest
 
 from rig import DesktopTestCase
+from rig.mount_namespace import mount_namespace_command
 from rig.program import Program
 from rig.processes import wait_until
 
@@ -22,19 +23,27 @@ class ProfileTest(DesktopTestCase):
 
     def launch_with_mount(self, mount_script, folder):
         """The program in a mount namespace of its own, after `mount_script` ran on `folder`."""
+        command, reason = mount_namespace_command()
+        if command is None:
+            self.skipTest(f"the program cannot have a mount namespace of its own here: {reason}")
         script = f'{mount_script} && exec "$2"'
-        return Program(self.session, "unshare",
-                       ["-m", "--propagation", "private", "sh", "-c", script, "sh", folder, self.program_path],
-                       self.session.env())
+        return Program(self.session, command[0],
+                       [*command[1:], "sh", "-c", script, "sh", folder, self.program_path], self.session.env())
 
     def test_profile_folder_that_cannot_be_written_stops_the_start(self):
         profile = self.session.profile_dir
         profile.mkdir(parents=True)
         (profile / "cookies.sqlite").write_text("kept\n")
-        program = self.launch_with_mount('mount --bind "$1" "$1" && mount -o remount,bind,ro "$1"', profile)
+        if os.geteuid() == 0:
+            program = self.launch_with_mount('mount --bind "$1" "$1" && mount -o remount,bind,ro "$1"', profile)
+            reason = "Read-only file system"
+        else:
+            profile.chmod(0o555)
+            self.addCleanup(profile.chmod, 0o755)
+            program = self.launch()
+            reason = "Permission denied"
         self.assertEqual(program.exit_code(20), 101, program.stderr())
-        self.assertIn(f'{SETUP_FAILED}cannot use the profile folder "{profile}": Read-only file system',
-                      program.stderr())
+        self.assertIn(f'{SETUP_FAILED}cannot use the profile folder "{profile}": {reason}', program.stderr())
         self.assertEqual(self.display.client_windows(), [])
         self.assertEqual(sorted(p.name for p in profile.iterdir()), ["cookies.sqlite"])
         self.assertEqual((profile / "cookies.sqlite").read_text(), "kept\n")

@@ -1,8 +1,9 @@
 """A second launch hands over to the running copy: it restores and activates the window when
 that is minimised or behind another window, changes nothing when the window is in front, opens
 nothing it was given, and ends with 0 without a window of its own, having loaded neither GTK nor
-WebKit. Its whole wait is bounded; a session bus that does not answer, or a name held by another
-program, leaves a launch to run as a copy of its own, as no bus does."""
+WebKit. Its whole wait is bounded; a session bus that does not answer (from the start, or once it
+has answered the first call), or a name held by another program, leaves a launch to run as a copy
+of its own, as no bus does."""
 
 import os
 import re
@@ -13,6 +14,7 @@ import unittest
 
 from rig import DesktopTestCase, fake_app
 from rig.processes import wait_until
+from rig.stalling_bus import StallingSessionBus
 
 APPLICATION_ID = "app.veltrane.desktop"
 # What only the copy that keeps running may load: the toolkit, the engine and the program's module.
@@ -157,14 +159,8 @@ class WithoutSessionBusTest(DesktopTestCase):
         self.assert_closes_with_zero(first, first_window)
 
 
-class HungSessionBusTest(DesktopTestCase):
-    """The session bus's daemon is stopped: it takes connections but never answers."""
+class UnansweringBusCase(DesktopTestCase):
     uses_fake_app = True
-
-    def stop_bus(self):
-        bus = self.session.bus_process
-        os.kill(bus.pid, signal.SIGSTOP)
-        self.addCleanup(os.kill, bus.pid, signal.SIGCONT)
 
     def wait_for_own_window(self, program):
         loads = len(self.fake.app.events_named("load", "/dashboard"))
@@ -172,6 +168,15 @@ class HungSessionBusTest(DesktopTestCase):
         self.assertIsNotNone(self.fake.app.wait_for_event("load", "/dashboard", count=loads + 1),
                              "the dashboard did not load")
         return window
+
+
+class HungSessionBusTest(UnansweringBusCase):
+    """The session bus's daemon is stopped: it takes connections but never answers."""
+
+    def stop_bus(self):
+        bus = self.session.bus_process
+        os.kill(bus.pid, signal.SIGSTOP)
+        self.addCleanup(os.kill, bus.pid, signal.SIGCONT)
 
     def test_first_launch_runs_as_a_copy_of_its_own(self):
         self.stop_bus()
@@ -188,6 +193,20 @@ class HungSessionBusTest(DesktopTestCase):
         self.assertTrue(first.running())
         self.assert_closes_with_zero(second, second_window)
         self.assert_closes_with_zero(first, first_window)
+
+
+class SessionBusThatStopsAnsweringTest(UnansweringBusCase):
+    """The bus answers the connection and the first call, then nothing more."""
+
+    def test_first_launch_runs_as_a_copy_of_its_own(self):
+        bus = StallingSessionBus(self.session.root / "stalling-bus").start()
+        self.addCleanup(bus.stop)
+        program = self.launch(DBUS_SESSION_BUS_ADDRESS=bus.address)
+        window = self.wait_for_own_window(program)
+        # The claim got past the connection and its first call, and was left waiting after them.
+        self.assertEqual(bus.calls[:2], [("Hello", True), ("NameHasOwner", True)])
+        self.assertNotEqual(bus.calls[2:], [], "the launch made no call that the bus left unanswered")
+        self.assert_closes_with_zero(program, window)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@ Every Wine program's output goes to files (Wine's background processes would hol
 import json
 import os
 import pathlib
+import pwd
 import shutil
 import subprocess
 import sys
@@ -25,7 +26,9 @@ HANDLED = RUN / "handler" / "handled.log"
 XDG_OPEN_CALLS = RUN / "handler" / "xdg-open.log"
 ARTIFACTS = RUN / "artifacts"
 PREFIX = pathlib.Path(os.environ["WINEPREFIX"])
-LOCAL_APP_DATA = PREFIX / "drive_c" / "users" / os.environ.get("USER", "root") / "AppData" / "Local"
+# Wine names the user's folder after USER, or after the account when USER is not set.
+WINE_USER = os.environ.get("USER") or pwd.getpwuid(os.getuid()).pw_name
+LOCAL_APP_DATA = PREFIX / "drive_c" / "users" / WINE_USER / "AppData" / "Local"
 PROFILE = LOCAL_APP_DATA / "app.veltrane.desktop"
 RUNTIME_KEY = r"HKCU\Software\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
 SETUP_FAILURE = "Failed to setup app: error encountered during setup hook: "
