@@ -83,7 +83,7 @@ TEST_F(PageBridge, TheChannelFetchPassesAndFindsNoData) {
               (nlohmann::json{{"ok", false}, {"error", "channel data not found"}}));
 }
 
-TEST_F(PageBridge, RejectsMalformedRequestsAndForeignKeys) {
+TEST_F(PageBridge, RejectsMalformedRequests) {
     const nlohmann::json invalid = {{"ok", false}, {"error", "invalid bridge request"}};
     for (const char* message : {"", "not json", "[]"}) {
         EXPECT_EQ(answer(message), invalid) << message;
@@ -106,8 +106,21 @@ TEST_F(PageBridge, RejectsMalformedRequestsAndForeignKeys) {
           R"({"ticket":"1","key":"launch-key","url":"veltrane://localhost/","command":"echo"})"}) {
         EXPECT_EQ(answer(message), invalid) << message;
     }
-    EXPECT_EQ(answer(ticketed(R"({"key":"other","url":"veltrane://localhost/","command":"echo"})")),
-              (nlohmann::json{{"ok", false}, {"error", "invalid invoke key"}}));
+}
+
+// The key of this launch is "launch-key": every other text is refused, for a request for room
+// and for a request alike, however close it comes.
+TEST_F(PageBridge, RefusesEveryKeyButTheLaunchKey) {
+    const nlohmann::json foreign = {{"ok", false}, {"error", "invalid invoke key"}};
+    for (const char* key : {"", "l", "launch-ke", "launch-keyy", "launch-key\\u0000", "launch-kez",
+                            "Launch-key", "launch-kex", "aunch-key", "xlaunch-key", "other"}) {
+        SCOPED_TRACE(key);
+        const std::string with_key = std::string(R"({"key":")") + key + "\"";
+        EXPECT_EQ(answer(with_key + R"(,"reserve":10})"), foreign);
+        EXPECT_EQ(
+            answer(ticketed(with_key + R"(,"url":"veltrane://localhost/","command":"echo"})")),
+            foreign);
+    }
 }
 
 // Arguments that are `levels` arrays deep.
