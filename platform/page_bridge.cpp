@@ -106,6 +106,25 @@ std::optional<nlohmann::json> parse_arguments(std::string_view message) {
     return std::move(request["args"]);
 }
 
+bool is_text_member(const nlohmann::json& request, const char* name) {
+    return request.is_object() && request.contains(name) && request[name].is_string();
+}
+
+bool is_count_member(const nlohmann::json& request, const char* name) {
+    return request.is_object() && request.contains(name) && request[name].is_number_unsigned();
+}
+
+std::string answer_reservation(BridgeBudget& budget, const nlohmann::json& bytes) {
+    if (!bytes.is_number_unsigned()) {
+        return bridge_failure_answer("invalid bridge request");
+    }
+    const auto ticket = budget.reserve(bytes.get<std::size_t>(), BridgeBudget::Clock::now());
+    if (!ticket) {
+        return bridge_failure_answer(bridge_in_flight_budget_text());
+    }
+    return serialise(nlohmann::json{{"ok", true}, {"ticket", *ticket}});
+}
+
 bool on_local_origin(const url::Url& url) {
     const auto host = url.host_str();
     return host && !url.port_number() &&
@@ -167,19 +186,33 @@ std::string bridge_request_too_deep_text() {
            " levels";
 }
 
-std::string answer_bridge_message(const BridgeEndpoint& endpoint, std::string_view message) {
+std::string bridge_in_flight_budget_text() {
+    return "bridge requests in flight would exceed " + std::to_string(bridge_in_flight_budget) +
+           " bytes";
+}
+
+std::string answer_bridge_message(const BridgeEndpoint& endpoint, BridgeBudget& budget,
+                                  std::string_view message) {
     if (message.size() > bridge_request_limit) {
         return bridge_failure_answer(bridge_request_too_large_text());
     }
     const nlohmann::json request = parse_envelope(message);
-    if (!request.is_object() || !request.contains("key") || !request["key"].is_string() ||
-        !request.contains("url") || !request["url"].is_string() || !request.contains("command") ||
-        !request["command"].is_string()) {
+    if (!is_text_member(request, "key")) {
         return bridge_failure_answer("invalid bridge request");
     }
     if (request["key"].get_ref<const std::string&>() != endpoint.invoke_key) {
         return bridge_failure_answer("invalid invoke key");
     }
+    if (request.contains("reserve")) {
+        return answer_reservation(budget, request["reserve"]);
+    }
+    if (!is_count_member(request, "ticket") || !is_text_member(request, "url") ||
+        !is_text_member(request, "command")) {
+        return bridge_failure_answer("invalid bridge request");
+    }
+    // A request whose room lapsed or went with its page is answered all the same: it is here,
+    // and refusing it would hold nothing less.
+    budget.release(request["ticket"].get<std::uint64_t>());
     const std::string& command = request["command"].get_ref<const std::string&>();
     const auto page = url::Url::parse(request["url"].get_ref<const std::string&>());
     if (!page) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/app.hpp"
+#include "platform/bridge_budget.hpp"
 #include "platform/command_check.hpp"
 
 namespace veltrane::platform {
@@ -28,9 +29,11 @@ inline constexpr std::size_t bridge_request_limit = std::size_t{1} << 20;
 // arguments are refused before they are built.
 inline constexpr int bridge_nesting_limit = 128;
 
-// The error texts of a request over either bound.
+// The error texts of a request over either bound, and of one that finds no room in the budget
+// of requests in flight.
 std::string bridge_request_too_large_text();
 std::string bridge_request_too_deep_text();
+std::string bridge_in_flight_budget_text();
 
 // The page bridge script, for every frame of every page: window.__VELTRANE__.invoke(command,
 // args) sends a request event and returns a promise that the answer event settles, resolved
@@ -59,12 +62,15 @@ struct BridgeEndpoint {
     std::string webview_label;
 };
 
-// Answers one relayed request, {"key", "url", "command", "args"} as JSON text, with
-// {"ok": true, "value": ...} or {"ok": false, "error": "..."} as JSON text. A page on the
-// framework's local origin is Local, every other page Remote. A message over
-// `bridge_request_limit` is refused unread; the arguments are read only for a command that
+// Answers one message of the relay, as JSON text. A request for room, {"key", "reserve": bytes},
+// is answered with {"ok": true, "ticket": ...}, or refused when the bytes do not fit in `budget`.
+// A request, {"ticket", "key", "url", "command", "args"}, gives its ticket's room back, if it
+// still holds any, and is answered with {"ok": true, "value": ...} or {"ok": false, "error":
+// "..."}. A page on the framework's local origin is Local, every other page Remote. A message
+// over `bridge_request_limit` is refused unread; the arguments are read only for a command that
 // passes the check, and only up to `bridge_nesting_limit` levels.
-std::string answer_bridge_message(const BridgeEndpoint& endpoint, std::string_view message);
+std::string answer_bridge_message(const BridgeEndpoint& endpoint, BridgeBudget& budget,
+                                  std::string_view message);
 
 // The answer {"ok": false, "error": ...} as JSON text.
 std::string bridge_failure_answer(std::string error);

@@ -1,5 +1,6 @@
 #include "platform/gtk/bridge.hpp"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,11 @@ constexpr std::string_view relay_template = R"js(
   var key = @KEY@;
   var limit = @LIMIT@;
   var tooLarge = @TOO_LARGE@;
+  var budget = @BUDGET@;
+  var overBudget = @OVER_BUDGET@;
+  // The room that this frame's requests take until they are answered: the engine holds at
+  // most two bytes for each character of a message.
+  var inFlight = 0;
   function ready() { document.dispatchEvent(new CustomEvent('@READY@')); }
   // The page bridge writes the request's id first, so that a request too large to read, or
   // one that does not parse, is still answered.
@@ -55,11 +61,26 @@ constexpr std::string_view relay_template = R"js(
     }
     // The frame's address travels too, and a page can make it long.
     if (message.length > limit) return refuse(tooLarge);
+    var room = 2 * message.length;
+    if (inFlight + room > budget) return refuse(overBudget);
     var open = channel();
     if (!open) return refuse('the page bridge is not available');
-    open.postMessage(message).then(
-      function (text) { settle(JSON.parse(text)); },
-      function (error) { refuse(String(error && error.message || error)); });
+    inFlight += room;
+    function answered(answer) {
+      inFlight -= room;
+      settle(answer);
+    }
+    // The native side gives room to the requests of every frame; the request follows only once
+    // it has some, carrying the ticket that gives the room back.
+    open.postMessage(JSON.stringify({key: key, reserve: room})).then(function (text) {
+      var granted = JSON.parse(text);
+      if (!granted.ok) return granted;
+      var ticketed = '{"ticket":' + granted.ticket + ',' + message.slice(1);
+      message = undefined;
+      return open.postMessage(ticketed).then(JSON.parse);
+    }).then(answered, function (error) {
+      answered({ok: false, error: String(error && error.message || error)});
+    });
   });
   ready();
 })();
@@ -68,10 +89,14 @@ constexpr std::string_view relay_template = R"js(
 std::string relay_script(std::string_view invoke_key) {
     const std::string limit = std::to_string(bridge_request_limit);
     const std::string too_large = nlohmann::json(bridge_request_too_large_text()).dump();
+    const std::string budget = std::to_string(bridge_in_flight_budget);
+    const std::string over_budget = nlohmann::json(bridge_in_flight_budget_text()).dump();
     return fill_script(relay_template, {{"@CHANNEL@", relay_channel},
                                         {"@KEY@", nlohmann::json(invoke_key).dump()},
                                         {"@LIMIT@", limit},
                                         {"@TOO_LARGE@", too_large},
+                                        {"@BUDGET@", budget},
+                                        {"@OVER_BUDGET@", over_budget},
                                         {"@REQUEST@", bridge_request_event},
                                         {"@ANSWER@", bridge_answer_event},
                                         {"@PROBE@", bridge_probe_event},
@@ -112,11 +137,18 @@ std::optional<std::string> bounded_message_text(JSCValue* message) {
     return text;
 }
 
+// One web view's bridge: what it answers with, and the room its pages' requests take.
+struct Bridge {
+    BridgeEndpoint endpoint;
+    BridgeBudget budget;
+};
+using SharedBridge = std::shared_ptr<Bridge>;
+
 gboolean on_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                     gpointer data) {
-    const auto& endpoint = *static_cast<const BridgeEndpoint*>(data);
+    Bridge& bridge = **static_cast<SharedBridge*>(data);
     const auto text = bounded_message_text(message);
-    const std::string answer = text ? answer_bridge_message(endpoint, *text)
+    const std::string answer = text ? answer_bridge_message(bridge.endpoint, bridge.budget, *text)
                                     : bridge_failure_answer(bridge_request_too_large_text());
     JSCValue* value = jsc_value_new_string(jsc_value_get_context(message), answer.c_str());
     webkit_script_message_reply_return_value(reply, value);
@@ -124,8 +156,21 @@ gboolean on_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     return TRUE;
 }
 
-void free_endpoint(gpointer data, GClosure*) {
-    delete static_cast<BridgeEndpoint*>(data);
+// A new top-level page replaces every frame of the old one, and is what follows a web process
+// that ended: what the old frames' requests still hold is given back, since those that were
+// never sent will not come now.
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    if (event == WEBKIT_LOAD_COMMITTED)
+        (*static_cast<SharedBridge*>(data))->budget.release_all();
+}
+
+// Connects `handler` to `signal` of `object` with its own hold on the bridge.
+void connect_to_bridge(gpointer object, const char* signal, GCallback handler,
+                       const SharedBridge& bridge) {
+    g_signal_connect_data(
+        object, signal, handler, new SharedBridge(bridge),
+        [](gpointer data, GClosure*) { delete static_cast<SharedBridge*>(data); },
+        static_cast<GConnectFlags>(0));
 }
 
 }  // namespace
@@ -137,11 +182,11 @@ void install_page_bridge(WebKitWebView* view, BridgeEndpoint endpoint,
     add_script(content, std::string(drag_region_script), nullptr);
     add_script(content, relay_script(endpoint.invoke_key), relay_world);
 
-    // The endpoint lives as long as the connection, that is as long as the content manager.
+    // The bridge lives as long as the longer-lived of the content manager and the web view.
+    const auto bridge = std::make_shared<Bridge>(Bridge{.endpoint = std::move(endpoint)});
     const std::string signal = std::string("script-message-with-reply-received::") + relay_channel;
-    g_signal_connect_data(content, signal.c_str(), G_CALLBACK(on_request),
-                          new BridgeEndpoint(std::move(endpoint)), free_endpoint,
-                          static_cast<GConnectFlags>(0));
+    connect_to_bridge(content, signal.c_str(), G_CALLBACK(on_request), bridge);
+    connect_to_bridge(view, "load-changed", G_CALLBACK(on_load_changed), bridge);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, relay_channel,
                                                                            relay_world);
 }

@@ -2,7 +2,8 @@
 permission catalogue and a few of the application's own, and every one is refused with its
 exact text, also on the web process that replaces a killed one; a drag region neither moves nor
 maximises the window; the page cannot reach the bridge's own channel or its per-launch key; a
-request over the bridge's limit is refused before the program holds it."""
+request over the bridge's limit is refused before the program holds it; and however many requests
+a page or its frames send at once, the program holds no more of them than its budget."""
 
 import json
 import os
@@ -145,12 +146,93 @@ def oversized_page():
     return fake_app._page("Veltrane", buttons, _OVERSIZED_SCRIPT)
 
 
+# Requests just under the limit, many at once, as a page that pushes the window would send them:
+# from the top page, or from frames of its own, each of which has a relay of its own.
+FULL = LIMIT - 200  # characters of a request's text, so that its message stays under the limit
+BUDGET = 16 << 20
+OVER_BUDGET = f"bridge requests in flight would exceed {BUDGET} bytes"
+OPEN_URL_REFUSED = "Command plugin:opener|open_url not allowed by ACL"
+BURST_TILES = {"top": "own", "frames": "outside", "once": "mailto", "leave": "tel", "reload": "file"}
+TICKET_LIFETIME = 10  # seconds
+_BURST_SCRIPT = """
+var FULL = %d;
+function ask(win, text) {
+  return win.__VELTRANE__.invoke('plugin:opener|open_url', {url: text}).then(null, function (error) {
+    return error;
+  });
+}
+// Sends `count` requests at once from the bridge of `win`; settles with how many got each answer,
+// and how many were answered before the call that sent them returned.
+function burst(win, count) {
+  var text = 'x'.repeat(FULL), atOnce = 0, sending = true, asked = [];
+  win.document.addEventListener('veltrane-bridge:answer', function () { if (sending) atOnce++; });
+  for (var i = 0; i < count; i++) asked.push(ask(win, text));
+  sending = false;
+  return Promise.all(asked).then(function (errors) {
+    var answers = {};
+    errors.forEach(function (error) { answers[error] = (answers[error] || 0) + 1; });
+    return {answers: answers, atOnce: atOnce};
+  });
+}
+function framesOfTheirOwn(count) {
+  var loaded = [];
+  for (var i = 0; i < count; i++) {
+    var frame = document.createElement('iframe');
+    frame.srcdoc = '<p>frame ' + i + '</p>';
+    frame.style.cssText = 'position:absolute;left:0;top:600px;width:10px;height:10px';
+    loaded.push(new Promise(function (resolve) { frame.onload = resolve; }).then(
+      function (event) { return event.target; }));
+    document.body.appendChild(frame);
+  }
+  return Promise.all(loaded);
+}
+function burstFromTop() {
+  burst(window, 1500).then(function (result) { veltraneReport('burst', result); });
+}
+function burstFromFrames() {
+  framesOfTheirOwn(40).then(function (frames) {
+    return Promise.all(frames.map(function (frame) { return burst(frame.contentWindow, 40); }));
+  }).then(function (results) {
+    var total = {answers: {}, atOnce: 0};
+    results.forEach(function (result) {
+      total.atOnce += result.atOnce;
+      for (var error in result.answers) total.answers[error] = (total.answers[error] || 0) + result.answers[error];
+    });
+    veltraneReport('burst', total);
+  });
+}
+function askOnce() {
+  ask(window, 'x'.repeat(FULL)).then(function (error) { veltraneReport('once', {error: error}); });
+}
+// Frames that ask and are removed before their requests could be sent.
+function leave() {
+  framesOfTheirOwn(12).then(function (frames) {
+    var text = 'x'.repeat(FULL);
+    frames.forEach(function (frame) {
+      ask(frame.contentWindow, text);
+      frame.remove();
+    });
+    veltraneReport('left');
+  });
+}
+""" % FULL
+
+
+def burst_page():
+    actions = {"top": "burstFromTop()", "frames": "burstFromFrames()", "once": "askOnce()",
+               "leave": "leave()", "reload": "location.reload()"}
+    tiles = "".join(fake_app._tile_html(fake_app.Tile(BURST_TILES[name], name, onclick=action))
+                    for name, action in actions.items())
+    return fake_app._page("Veltrane", tiles, _BURST_SCRIPT)
+
+
 # The dashboard of these tests is one of these pages (the bridge page unless a test says
 # otherwise); every other address is the fake's own.
 PAGES = {
     "bridge": bridge_page,
     "isolation": lambda: fake_app._page("Veltrane", "", _ISOLATION_SCRIPT),
     "oversized": oversized_page,
+    "burst": burst_page,
 }
 _dashboard = {"page": "bridge"}
 _fake_route = fake_app._app_route
@@ -250,6 +332,67 @@ class BridgeTest(DesktopTestCase):
         # the limit).
         self.assertLess(peaks["hundred_mb"] - peaks["before"], 16 * LIMIT // 1024)
         self.assertTrue(program.running())
+        self.assert_closes_with_zero(program, window)
+
+    def burst_tile(self, window, name, event, timeout=15):
+        """Clicks the burst page's tile `name` and returns the report `event` that follows, or None."""
+        count = len(self.fake.app.events_named(event, "/dashboard")) + 1
+        self.click_tile(window, BURST_TILES[name])
+        return self.fake.app.wait_for_event(event, "/dashboard", count=count, timeout=timeout)
+
+    def ask_once(self, window):
+        report = self.burst_tile(window, "once", "once")
+        self.assertIsNotNone(report, "the page's single request was not answered")
+        return report["error"]
+
+    def assert_burst_held_within_the_budget(self, name, requests):
+        _dashboard["page"] = "burst"
+        program, window = self.open_dashboard()
+        # One request first, so that the window's own first work on a request is done.
+        self.assertEqual(self.ask_once(window), OPEN_URL_REFUSED)
+        time.sleep(0.5)
+        before = peak_memory_kib(program.pid)
+        report = self.burst_tile(window, name, "burst", timeout=240)
+        after = peak_memory_kib(program.pid)
+        print(f"\npeak memory of the program (VmHWM) around {requests} requests from {name}: "
+              f"before {before / 1024:.1f} MiB, after {after / 1024:.1f} MiB", file=sys.stderr)
+        # What the window holds for requests in flight stays within a few times the budget.
+        self.assertLess(after - before, 4 * BUDGET // 1024)
+        self.assertIsNotNone(report, "the burst was not answered")
+        answers = report["answers"]
+        self.assertEqual(set(answers), {OPEN_URL_REFUSED, OVER_BUDGET}, answers)
+        self.assertEqual(sum(answers.values()), requests)
+        # Once they are answered, their room is free again.
+        self.assertEqual(self.ask_once(window), OPEN_URL_REFUSED)
+        self.assertTrue(program.running())
+        self.assert_closes_with_zero(program, window)
+        return report
+
+    def test_a_burst_from_the_page_is_held_within_the_budget(self):
+        report = self.assert_burst_held_within_the_budget("top", 1500)
+        # Those that do not fit are refused by the page's relay at once, before it sends them.
+        self.assertEqual(report["atOnce"], report["answers"][OVER_BUDGET])
+
+    def test_a_burst_from_many_frames_is_held_within_one_budget(self):
+        self.assert_burst_held_within_the_budget("frames", 40 * 40)
+
+    def test_room_held_by_frames_that_went_away_is_given_back(self):
+        _dashboard["page"] = "burst"
+        program, window = self.open_dashboard()
+        self.assertEqual(self.ask_once(window), OPEN_URL_REFUSED)
+        # Frames removed while they waited for room hold it: the window cannot know they are gone.
+        self.assertIsNotNone(self.burst_tile(window, "leave", "left"))
+        self.assertEqual(self.ask_once(window), OVER_BUDGET)
+        # A new page gives it back.
+        loads = len(self.fake.app.events_named("load", "/dashboard"))
+        self.click_tile(window, BURST_TILES["reload"])
+        self.assertIsNotNone(self.fake.app.wait_for_event("load", "/dashboard", count=loads + 1))
+        self.assertEqual(self.ask_once(window), OPEN_URL_REFUSED)
+        # So does the end of the tickets' lifetime, on the same page.
+        self.assertIsNotNone(self.burst_tile(window, "leave", "left"))
+        self.assertEqual(self.ask_once(window), OVER_BUDGET)
+        time.sleep(TICKET_LIFETIME + 1)
+        self.assertEqual(self.ask_once(window), OPEN_URL_REFUSED)
         self.assert_closes_with_zero(program, window)
 
     def test_drag_region_moves_and_maximises_nothing(self):
