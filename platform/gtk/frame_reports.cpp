@@ -28,6 +28,14 @@ bool take_either(AnnouncedAddresses& activations, std::string_view address,
 }  // namespace
 
 void FrameReports::record(std::string_view message, Clock::time_point now) {
+    if (message == "activation top" || message == "activation frame") {
+        frame_left_since_activation_ = false;
+        return;
+    }
+    if (message == "leaving frame") {
+        frame_left_since_activation_ = true;
+        return;
+    }
     if (message.starts_with("navigate ")) {
         top_navigations_.announce(std::string(message.substr(9)), now);
         return;

@@ -15,10 +15,11 @@ class FrameReports {
   public:
     using Clock = AnnouncedAddresses::Clock;
 
-    // A report as the watcher sends it: "navigate ADDRESS" (the top frame's navigate event), or
+    // A report as the watcher sends it: "navigate ADDRESS" (the top frame's navigate event);
     // "activation PLACE KIND ADDRESS" with PLACE "top" or "frame" (whose document the user acted
-    // in) and KIND "link" (ADDRESS the link's) or "form" (ADDRESS the form's action). Anything
-    // else is dropped.
+    // in) and KIND "link" (ADDRESS the link's) or "form" (ADDRESS the form's action);
+    // "activation PLACE" (the user pressed a key or a button there); or "leaving frame" (a
+    // frame's document is going). Anything else is dropped.
     void record(std::string_view message, Clock::time_point now = Clock::now());
     // True, once, when the top frame announced a navigation to this address.
     bool take_top_navigation(std::string_view address, Clock::time_point now = Clock::now());
@@ -28,7 +29,12 @@ class FrameReports {
     // The same for the user's activation in any frame's document, the top frame's included.
     bool take_activation(std::string_view address, Clock::time_point now = Clock::now());
 
+    // True when a frame's document went after the user's latest press: whatever runs inside
+    // that press may be the going frame's.
+    bool frame_left_since_activation() const { return frame_left_since_activation_; }
+
   private:
+    bool frame_left_since_activation_ = false;
     AnnouncedAddresses top_navigations_;
     AnnouncedAddresses top_activations_;
     AnnouncedAddresses frame_activations_;

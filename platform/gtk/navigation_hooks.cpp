@@ -33,7 +33,9 @@ namespace {
 // address, a real submission of a form with its action. The engine gives no navigate event for
 // addresses it cannot fetch (mailto:, tel:, ...), nor for a navigation that a cross-origin
 // document starts; and a script that runs inside the user's click (a frame's blur or unload
-// handler) is no activation. The world's own prototypes are read, which the page cannot change
+// handler) is no activation. Each frame's watcher also says when the user presses a key or a
+// button in its document, and a frame's when its document goes (removed, or navigating): its
+// pagehide and unload handlers run inside whatever click removed it. The world's own prototypes are read, which the page cannot change
 // and a form's named fields cannot hide.
 constexpr const char* watcher_world = "veltrane-navigation";
 constexpr const char* watcher_channel = "veltraneNavigation";
@@ -71,6 +73,14 @@ constexpr const char* watcher_source = R"js((() => {
             ? submitter.formAction : formAction.call(event.target);
         channel.postMessage(`activation ${place} form ${address}`);
     }, true);
+    for (const type of ["mousedown", "keydown"]) {
+        window.addEventListener(type, (event) => {
+            if (event.isTrusted)
+                channel.postMessage("activation " + place);
+        }, true);
+    }
+    if (place === "frame")
+        window.addEventListener("pagehide", () => channel.postMessage("leaving frame"), true);
 })();)js";
 
 // What the hooks of one web view need between the engine's signals.
@@ -268,10 +278,13 @@ gboolean decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
     return FALSE;
 }
 
-// window.open and the like: answered with no web view.
+// window.open and the like: answered with no web view. The engine refuses a window to a live
+// frame's script, but not to one whose frame is going: a window asked for while the user's
+// press saw a frame go may be that frame's, and is refused.
 GtkWidget* create_window(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
-    if (!putting_back_the_app(view))
-        request_new_window(static_cast<NavigationFeed*>(data)->window, request_uri(action));
+    auto& feed = *static_cast<NavigationFeed*>(data);
+    if (!putting_back_the_app(view) && !feed.reports.frame_left_since_activation())
+        request_new_window(feed.window, request_uri(action));
     return nullptr;
 }
 

@@ -39,6 +39,7 @@ TEST(FrameReports, NoMessageButTheTopFramesAnnouncementMakesANavigationTheTopFra
     for (const char* message :
          {"", "top https://a.test/", "frame https://a.test/", "navigate", "navigatehttps://a.test/",
           "activation", "activation top", "activation top link", "activation top link ",
+          "leaving frame",
           "activation frame https://a.test/", "activation top https://a.test/"})
         reports.record(message, start);
     EXPECT_FALSE(reports.take_top_navigation("https://a.test/", start));
@@ -103,6 +104,28 @@ TEST(FrameReports, AnnouncementsAndActivationsAreApart) {
     EXPECT_FALSE(reports.take_activation("https://o.test/x", start));
     reports.record("activation top link https://o.test/y", start);
     EXPECT_FALSE(reports.take_top_navigation("https://o.test/y", start));
+}
+
+TEST(FrameReports, AFrameThatGoesTaintsTheUsersPressUntilTheNext) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> reports;
+        bool tainted;
+    };
+    const Case cases[] = {
+        {"nothing yet", {}, false},
+        {"a press", {"activation top"}, false},
+        {"a press, then a frame goes", {"activation top", "leaving frame"}, true},
+        {"a frame goes, then a press in a frame", {"leaving frame", "activation frame"}, false},
+        {"a frame goes, then a link's activation", {"leaving frame", "activation top link https://a.test/"}, true},
+        {"the old word for it", {"activation top", "leaving"}, false},
+    };
+    for (const Case& c : cases) {
+        FrameReports reports;
+        for (const char* report : c.reports)
+            reports.record(report, start);
+        EXPECT_EQ(reports.frame_left_since_activation(), c.tainted) << c.what;
+    }
 }
 
 }  // namespace

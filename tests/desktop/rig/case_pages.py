@@ -8,7 +8,7 @@ asserts what reached the recording handler, that the outside site received nothi
 frames' own documents, which page the window shows afterwards and that nothing typed was lost."""
 
 import time
-from urllib.parse import parse_qs, urlsplit
+from urllib.parse import parse_qs, quote, urlsplit
 
 from . import fake_app
 from .case import DesktopTestCase
@@ -160,9 +160,13 @@ class CasePagesTest(DesktopTestCase):
                 if not r.path.startswith(("/f/", "/event", "/favicon.ico"))]
 
     def type_on_page(self, window, text):
-        """Types into the case page's text field, as the user would."""
+        """Types into the case page's text field, as the user would, and waits until the page
+        has it all (the engine takes key presses after xdotool has sent them)."""
         self.display.click(window, *fake_app.centre(TYPED_BOX))
         self.display.type_text(text)
+        typed = "&typed=" + quote(text, safe="-_.!~*'()")  # as encodeURIComponent writes it
+        self.assertTrue(self.fake.app.wait_for(lambda r: any(q.path.endswith(typed) for q in list(r.requests)), 10),
+                        "the page did not get what was typed")
 
     def check(self, window, act=None, handed=(), sign=None, shows=None, grace=1.0, typed=None):
         """Acts on the case page (already shown) and checks what followed."""
