@@ -149,43 +149,18 @@ TEST(TopFrameGate, RedirectHopsFollowTheirLoadsStart) {
     }
 }
 
-// Nothing but hops to addresses the web process may not load is stopped for frames and
-// subresources: the frame's load ends there instead of the web process.
-TEST(TopFrameGate, OtherRequestsAreStoppedOnlyOnTheirWayToABlockedAddress) {
-    struct Case {
-        std::string_view what;
-        OutgoingRequest request;
-        bool stopped;
+// Frames and subresources are the engine's to load: the gate keeps only the top frame.
+TEST(TopFrameGate, OtherRequestsAreNeverStopped) {
+    const OutgoingRequest requests[] = {
+        {"https://example.com/ad", "iframe", dashboard},
+        {"https://example.com/b", "iframe", dashboard, "https://example.com/a"},
+        {"https://example.com/a.js", "script", dashboard},
+        {"https://example.com/api", "empty", dashboard},
+        {"http://example.com/x", std::nullopt, dashboard},
     };
-    const Case cases[] = {
-        {"outside frame", {"https://example.com/ad", "iframe", dashboard}, false},
-        {"outside frame redirected outside",
-         {"https://example.com/b", "iframe", dashboard, "https://example.com/a"},
-         false},
-        {"outside frame redirected to file:",
-         {"file:///etc/passwd", "iframe", dashboard, "https://example.com/a"},
-         true},
-        {"outside frame redirected to ftp:",
-         {"ftp://example.com/x", "iframe", dashboard, "https://example.com/a"},
-         true},
-        {"outside frame redirected to mailto: (the window drops it)",
-         {"mailto:a@example.com", "iframe", dashboard, "https://example.com/a"},
-         false},
-        {"plain http frame redirected to file:",
-         {"file:///etc/passwd", std::nullopt, dashboard, "http://example.com/a"},
-         true},
-        {"image redirected to data:",
-         {"data:image/png;base64,AA==", "image", dashboard, "https://example.com/a"},
-         false},
-        {"outside script", {"https://example.com/a.js", "script", dashboard}, false},
-        {"outside fetch", {"https://example.com/api", "empty", dashboard}, false},
-        {"a frame asking for file: itself (the engine refuses it)",
-         {"file:///etc/passwd", "iframe", dashboard},
-         false},
-    };
-    for (const Case& c : cases) {
+    for (const OutgoingRequest& request : requests) {
         TopFrameGate gate{std::string(app_host)};
-        EXPECT_EQ(gate.stops_request(c.request, start), c.stopped) << c.what;
+        EXPECT_FALSE(gate.stops_request(request, start)) << request.address;
     }
 }
 

@@ -50,12 +50,9 @@ void TopFrameGate::local_document_starts(std::string_view address, Clock::time_p
 }
 
 bool TopFrameGate::stops_request(const OutgoingRequest& request, Clock::time_point now) {
+    if (!is_top_document_request(request))
+        return false;
     const auto decision = decision_for(request.address, app_host_);
-    if (!is_top_document_request(request)) {
-        // A frame led to an address the web process may not load (file:, say) would have the
-        // engine end the whole web process.
-        return request.redirected_from && decision == TargetDecision::Block;
-    }
     // A local document whose load was already decided may still make a request (blob:).
     const bool decided = local_document_ && local_document_->address == request.address;
     if (!request.redirected_from && !decided) {

@@ -56,7 +56,7 @@ class TopFrameGate {
     // The top frame starts loading a document that needs no request (about:, blob:, ...).
     void local_document_starts(std::string_view address, Clock::time_point now = Clock::now());
     // True when the request must not leave: a top document the top page did not ask for or the
-    // navigation policy does not keep, or a hop of any request to an address the policy blocks.
+    // navigation policy does not keep.
     bool stops_request(const OutgoingRequest& request, Clock::time_point now = Clock::now());
     // A new document has taken the top frame: false when it is a local document whose load
     // nothing explained (web documents were decided by their requests).
