@@ -35,8 +35,8 @@ namespace {
 // document starts; and a script that runs inside the user's click (a frame's blur or unload
 // handler) is no activation. Each frame's watcher also says when the user presses a key or a
 // button in its document, and a frame's when its document goes (removed, or navigating): its
-// pagehide and unload handlers run inside whatever click removed it. The world's own prototypes are read, which the page cannot change
-// and a form's named fields cannot hide.
+// pagehide and unload handlers run inside whatever click removed it. The world's own prototypes are
+// read, which the page cannot change and a form's named fields cannot hide.
 constexpr const char* watcher_world = "veltrane-navigation";
 constexpr const char* watcher_channel = "veltraneNavigation";
 constexpr const char* watcher_source = R"js((() => {

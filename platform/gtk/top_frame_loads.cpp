@@ -8,14 +8,6 @@ namespace {
 
 constexpr const char* own_page_key = "veltrane-windows-own-page";
 
-// Sent on the connection that carries the load itself, so it arrives first.
-void tell_web_process(WebKitWebView* view, const char* address) {
-    webkit_web_view_send_message_to_page(
-        view,
-        webkit_user_message_new(web_extension::window_load_message, g_variant_new_string(address)),
-        nullptr, nullptr, nullptr);
-}
-
 void forget_own_page_on_other_commits(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
     if (event == WEBKIT_LOAD_COMMITTED &&
         g_strcmp0(webkit_web_view_get_uri(view), "about:blank") != 0)
@@ -24,8 +16,16 @@ void forget_own_page_on_other_commits(WebKitWebView* view, WebKitLoadEvent event
 
 }  // namespace
 
+// Sent on the connection that carries the load itself, so it arrives first.
+void announce_window_load(WebKitWebView* view, const char* address) {
+    webkit_web_view_send_message_to_page(
+        view,
+        webkit_user_message_new(web_extension::window_load_message, g_variant_new_string(address)),
+        nullptr, nullptr, nullptr);
+}
+
 void load_in_top_frame(WebKitWebView* view, const std::string& address) {
-    tell_web_process(view, address.c_str());
+    announce_window_load(view, address.c_str());
     webkit_web_view_load_uri(view, address.c_str());
 }
 
@@ -34,7 +34,7 @@ void load_html_in_top_frame(WebKitWebView* view, const std::string& html) {
         g_signal_connect(view, "load-changed", G_CALLBACK(forget_own_page_on_other_commits),
                          nullptr);
     g_object_set_data(G_OBJECT(view), own_page_key, GINT_TO_POINTER(1));
-    tell_web_process(view, "about:blank");
+    announce_window_load(view, "about:blank");
     webkit_web_view_load_html(view, html.c_str(), nullptr);
 }
 

@@ -6,6 +6,10 @@
 
 namespace veltrane::platform::gtk {
 
+// Tells the web process that the window is about to have the top frame go to this address
+// (by the engine's own back, forward or reload).
+void announce_window_load(WebKitWebView* view, const char* address);
+
 // Loads an address in the view's top frame as the window's own load: the web process hears of
 // it first, so that its gate lets the top frame leave its document for it.
 void load_in_top_frame(WebKitWebView* view, const std::string& address);

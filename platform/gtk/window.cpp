@@ -5,6 +5,7 @@
 #endif
 
 #include "platform/gtk/bridge.hpp"
+#include "platform/gtk/context_menu.hpp"
 #include "platform/gtk/load_failures.hpp"
 #include "platform/gtk/navigation_hooks.hpp"
 #include "platform/gtk/profile_write_report.hpp"
@@ -107,6 +108,7 @@ std::expected<std::shared_ptr<GtkWebviewWindow>, Error> build_webview_window(
     keep_renderer_alive(view, std::string(wanted.external_url.href()));
     put_back_unasked_documents(view, std::string(wanted.external_url.href()));
     show_load_failures(view);
+    run_menu_navigations_as_window_loads(view);
     check_profile_writes_on_load(view);
     gtk_container_add(GTK_CONTAINER(toplevel), GTK_WIDGET(view));
 

@@ -39,8 +39,7 @@ TEST(FrameReports, NoMessageButTheTopFramesAnnouncementMakesANavigationTheTopFra
     for (const char* message :
          {"", "top https://a.test/", "frame https://a.test/", "navigate", "navigatehttps://a.test/",
           "activation", "activation top", "activation top link", "activation top link ",
-          "leaving frame",
-          "activation frame https://a.test/", "activation top https://a.test/"})
+          "leaving frame", "activation frame https://a.test/", "activation top https://a.test/"})
         reports.record(message, start);
     EXPECT_FALSE(reports.take_top_navigation("https://a.test/", start));
     EXPECT_FALSE(reports.take_top_navigation("", start));
@@ -117,7 +116,9 @@ TEST(FrameReports, AFrameThatGoesTaintsTheUsersPressUntilTheNext) {
         {"a press", {"activation top"}, false},
         {"a press, then a frame goes", {"activation top", "leaving frame"}, true},
         {"a frame goes, then a press in a frame", {"leaving frame", "activation frame"}, false},
-        {"a frame goes, then a link's activation", {"leaving frame", "activation top link https://a.test/"}, true},
+        {"a frame goes, then a link's activation",
+         {"leaving frame", "activation top link https://a.test/"},
+         true},
         {"the old word for it", {"activation top", "leaving"}, false},
     };
     for (const Case& c : cases) {
