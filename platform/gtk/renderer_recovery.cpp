@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/gtk/renderer_backoff.hpp"
+#include "platform/gtk/top_frame_loads.hpp"
 #include "platform/page_bridge.hpp"
 
 namespace veltrane::platform::gtk {
@@ -62,7 +63,7 @@ struct Recovery {
 gboolean reload(gpointer data) {
     auto& recovery = *static_cast<Recovery*>(data);
     recovery.pending_reload = 0;
-    webkit_web_view_load_uri(recovery.view, recovery.pending_address.c_str());
+    load_in_top_frame(recovery.view, recovery.pending_address);
     return G_SOURCE_REMOVE;
 }
 
@@ -87,7 +88,7 @@ void on_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason
         const std::string notice = fill_script(
             notice_template,
             {{"@WHAT@", what_happened(reason)}, {"@ADDRESS@", escaped(recovery.pending_address)}});
-        webkit_web_view_load_html(view, notice.c_str(), nullptr);
+        load_html_in_top_frame(view, notice);
         return;
     }
     recovery.pending_reload =

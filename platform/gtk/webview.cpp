@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/gtk/web_context.hpp"
+
 namespace veltrane::platform::gtk {
 
 namespace {
@@ -65,6 +67,8 @@ WebKitWebView* create_web_view(WebKitWebContext* context,
                                const std::vector<std::string>& page_scripts) {
     WebKitSettings* settings = framework_settings();
     WebKitUserContentManager* content = content_with(page_scripts);
+    if (WebKitUserContentFilter* rule = frame_popup_rule(context))
+        webkit_user_content_manager_add_filter(content, rule);
     auto* view =
         WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
                                      settings, "user-content-manager", content, nullptr));

@@ -5,10 +5,14 @@
 #endif
 
 #include "platform/gtk/bridge.hpp"
+#include "platform/gtk/context_menu.hpp"
+#include "platform/gtk/load_failures.hpp"
 #include "platform/gtk/navigation_hooks.hpp"
 #include "platform/gtk/profile_write_report.hpp"
 #include "platform/gtk/renderer_recovery.hpp"
 #include "platform/gtk/runtime.hpp"
+#include "platform/gtk/top_frame_loads.hpp"
+#include "platform/gtk/unasked_documents.hpp"
 #include "platform/gtk/web_context.hpp"
 #include "platform/gtk/webview.hpp"
 #include "platform/gtk/window_icon.hpp"
@@ -62,7 +66,7 @@ std::expected<void, Error> GtkWebviewWindow::set_focus() {
 std::expected<void, Error> GtkWebviewWindow::navigate(const url::Url& address) {
     if (!web_view_)
         return std::unexpected(Error{"the window \"" + attributes_.label + "\" is closed"});
-    webkit_web_view_load_uri(web_view_, std::string(address.href()).c_str());
+    load_in_top_frame(web_view_, std::string(address.href()));
     return {};
 }
 
@@ -83,6 +87,13 @@ std::expected<std::shared_ptr<GtkWebviewWindow>, Error> build_webview_window(
     auto window = std::make_shared<GtkWebviewWindow>(runtime, std::move(attributes));
     const WebviewWindowAttributes& wanted = window->attributes();
 
+    // The window's own address is on the app's host; the web process keeps the top frame to
+    // what the policy keeps for it.
+    auto guarded =
+        guard_top_requests(*context, std::string(wanted.external_url.host_str().value_or("")));
+    if (!guarded)
+        return std::unexpected(guarded.error());
+
     GtkWindow* toplevel = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     if (wanted.title)
         gtk_window_set_title(toplevel, wanted.title->c_str());
@@ -91,13 +102,13 @@ std::expected<std::shared_ptr<GtkWebviewWindow>, Error> build_webview_window(
         center_on_primary_work_area(toplevel);
     set_default_window_icon(toplevel, runtime.context().window_icon);
 
-    // The window's own address is on the app's host; the web process keeps top-level requests
-    // to what the policy keeps for it.
-    guard_top_requests(*context, std::string(wanted.external_url.host_str().value_or("")));
     WebKitWebView* view = create_web_view(*context, runtime.page_scripts());
     install_page_bridge(view, runtime, wanted.label);
     connect_navigation_hooks(view, *window);
     keep_renderer_alive(view, std::string(wanted.external_url.href()));
+    put_back_unasked_documents(view, std::string(wanted.external_url.href()));
+    show_load_failures(view);
+    run_menu_navigations_as_window_loads(view);
     check_profile_writes_on_load(view);
     gtk_container_add(GTK_CONTAINER(toplevel), GTK_WIDGET(view));
 
@@ -108,7 +119,7 @@ std::expected<std::shared_ptr<GtkWebviewWindow>, Error> build_webview_window(
     g_signal_connect(toplevel, "destroy", G_CALLBACK(GtkWebviewWindow::on_destroy), window.get());
 
     // The load starts first: its request leaves while the window is being mapped and drawn.
-    webkit_web_view_load_uri(view, std::string(wanted.external_url.href()).c_str());
+    load_in_top_frame(view, std::string(wanted.external_url.href()));
     gtk_widget_show_all(GTK_WIDGET(toplevel));
     gtk_widget_grab_focus(GTK_WIDGET(view));
     return window;

@@ -1,9 +1,9 @@
 """How the window tells the top frame's navigations from those of its frames, before a request
 leaves: a meta refresh and a top.location set from an own-host frame are handed to the handler
-without reaching the outside site, and so is a mailto: address that a script of the page sets
-when the user clicks in it; a frame's redirect or script navigation to an outside site loads in
-the frame, and a frame's mailto: link is never handed off; a redirect on the own host still
-loads. A top.location set from inside a cross-origin frame sends nothing and hands nothing off."""
+without reaching the outside site, but a mailto: address that a script of the page sets when the
+user clicks in it is not (only the user's own link or form hands one off); a frame's redirect or
+script navigation to an outside site loads in the frame, and a frame's mailto: link is never
+handed off; a redirect on the own host still loads. A top.location set from inside a cross-origin frame sends nothing and hands nothing off."""
 
 import json
 import time
@@ -128,11 +128,13 @@ class FrameNavigationTest(DesktopTestCase):
         self.assertEqual(len(self.fake.app.events_named("load", "/dashboard")), 1)
 
     def test_script_mails(self):
-        # The engine shows no navigate event for addresses it cannot fetch: the user's click in
-        # the top frame's document is what makes the script's navigation the top frame's.
+        # The engine shows no navigate event for addresses it cannot fetch, nor which frame's
+        # script asks for one: a script of the top page that runs inside the user's click is no
+        # link or form the user chose, so it loses like a frame's.
         _, window = self.open_dashboard()
         self.display.click(window, *fake_app.centre(BUTTON_BOX))
-        self.assert_handed_and_kept("mailto:billing@veltrane.test")
+        time.sleep(1.5)
+        self.assertEqual(self.handler.addresses(), [])
 
     def test_frame_mail_link(self):
         self.open_dashboard()

@@ -22,6 +22,8 @@ FAULTS = [
 ]
 MODULE = "veltrane-backend.so"
 MODULE_FAILED = "unable to load the program's backend module: "
+WEB_MODULE = "web-extensions/veltrane_web_extension.so"
+WEB_MODULE_FAILED = "unable to load the program's web-process module: "
 
 
 class StartFailureTest(DesktopTestCase):
@@ -85,6 +87,28 @@ class StartFailureTest(DesktopTestCase):
                 program = Program(self.session, tree / "veltrane", (), self.session.env())
                 self.assert_stops(program, MODULE_FAILED)
                 self.assertIn(str(module if content is not None else tree / MODULE), program.stderr())
+                self.assertIn(reason, program.stderr())
+
+    def test_web_process_module_that_cannot_be_loaded(self):
+        """The program with its backend module but without the module the engine loads into its
+        web processes: it does not run with the window's checks alone."""
+        backend = Path(self.program_path).with_name(MODULE)
+        cases = [
+            ("without its folder", None, "cannot open shared object file"),
+            ("not a shared object", b"not a module\n", "file too short"),
+        ]
+        for name, content, reason in cases:
+            with self.subTest(name):
+                tree = self.session.root / name.replace(" ", "-")
+                tree.mkdir(parents=True)
+                shutil.copy(self.program_path, tree / "veltrane")
+                shutil.copy(backend, tree / MODULE)
+                if content is not None:
+                    (tree / WEB_MODULE).parent.mkdir()
+                    (tree / WEB_MODULE).write_bytes(content)
+                program = Program(self.session, tree / "veltrane", (), self.session.env())
+                self.assert_stops(program, SETUP_FAILED + WEB_MODULE_FAILED)
+                self.assertIn(str(tree / WEB_MODULE), program.stderr())
                 self.assertIn(reason, program.stderr())
 
 

@@ -32,17 +32,19 @@ TEST(FrameReports, UnclaimedAnnouncementsDoNotOutliveALaterClaimOrTheirTime) {
     EXPECT_FALSE(reports.take_top_navigation("https://outside.test/late", start + 6s));
 }
 
-// The old report form named the frame; a message that says "frame" or "top" by itself decides
+// The old report forms named the frame; a message that says "frame" or "top" by itself decides
 // nothing.
 TEST(FrameReports, NoMessageButTheTopFramesAnnouncementMakesANavigationTheTopFrames) {
     FrameReports reports;
     for (const char* message :
          {"", "top https://a.test/", "frame https://a.test/", "navigate", "navigatehttps://a.test/",
-          "activation", "activation top ", "activation frame https://a.test/"})
+          "activation", "activation top", "activation top link", "activation top link ",
+          "leaving frame", "activation frame https://a.test/", "activation top https://a.test/"})
         reports.record(message, start);
     EXPECT_FALSE(reports.take_top_navigation("https://a.test/", start));
     EXPECT_FALSE(reports.take_top_navigation("", start));
-    EXPECT_FALSE(reports.last_activation_in_top(start));
+    EXPECT_FALSE(reports.take_activation("https://a.test/", start));
+    EXPECT_FALSE(reports.take_activation("", start));
 }
 
 TEST(FrameReports, APageCannotGrowTheQueueWithoutBound) {
@@ -54,27 +56,76 @@ TEST(FrameReports, APageCannotGrowTheQueueWithoutBound) {
     EXPECT_TRUE(reports.take_top_navigation("https://app.test/999", start));
 }
 
-TEST(FrameReports, TheLatestRecentActivationSaysWhetherTheUserActedInTheTopFrame) {
+// An activation explains a navigation to the very address the user's link or form leads to,
+// once; the top frame's take only the top frame's document's activations.
+TEST(FrameReports, AnActivationExplainsOneNavigationToItsOwnAddress) {
     struct Case {
         const char* what;
-        std::vector<const char*> activations;
+        const char* report;
+        const char* address;
         std::chrono::seconds later;
-        bool in_top;
+        bool top, any;
     };
     const Case cases[] = {
-        {"none yet", {}, 0s, false},
-        {"top", {"activation top"}, 0s, true},
-        {"top, a little later", {"activation top"}, 5s, true},
-        {"top, too long ago", {"activation top"}, 6s, false},
-        {"frame", {"activation frame"}, 0s, false},
-        {"top, then a frame", {"activation top", "activation frame"}, 0s, false},
-        {"a frame, then top", {"activation frame", "activation top"}, 0s, true},
+        {"top link", "activation top link mailto:a@x.test", "mailto:a@x.test", 0s, true, true},
+        {"top link, other address", "activation top link mailto:a@x.test", "mailto:b@x.test", 0s,
+         false, false},
+        {"top link, a longer address", "activation top link mailto:a@x.test",
+         "mailto:a@x.test?subject=x", 0s, false, false},
+        {"top link, too long ago", "activation top link tel:+1555", "tel:+1555", 6s, false, false},
+        {"top link, a little later", "activation top link tel:+1555", "tel:+1555", 5s, true, true},
+        {"frame link", "activation frame link https://o.test/x", "https://o.test/x", 0s, false,
+         true},
+        {"top form, its data in the query", "activation top form mailto:f@x.test",
+         "mailto:f@x.test?invoice=42", 0s, true, true},
+        {"top form, its action's own query replaced", "activation top form https://o.test/s?a=1",
+         "https://o.test/s?q=2", 0s, true, true},
+        {"top form, another path", "activation top form https://o.test/s", "https://o.test/t?q=2",
+         0s, false, false},
+        {"frame form", "activation frame form https://o.test/s", "https://o.test/s?q=1", 0s, false,
+         true},
+    };
+    for (const Case& c : cases) {
+        FrameReports top_reports, any_reports;
+        top_reports.record(c.report, start);
+        any_reports.record(c.report, start);
+        EXPECT_EQ(top_reports.take_top_activation(c.address, start + c.later), c.top) << c.what;
+        EXPECT_EQ(any_reports.take_activation(c.address, start + c.later), c.any) << c.what;
+        EXPECT_FALSE(any_reports.take_activation(c.address, start + c.later))
+            << c.what << ", again";
+    }
+}
+
+// A navigation announced by the top frame is no activation, and an activation no announcement.
+TEST(FrameReports, AnnouncementsAndActivationsAreApart) {
+    FrameReports reports;
+    reports.record("navigate https://o.test/x", start);
+    EXPECT_FALSE(reports.take_activation("https://o.test/x", start));
+    reports.record("activation top link https://o.test/y", start);
+    EXPECT_FALSE(reports.take_top_navigation("https://o.test/y", start));
+}
+
+TEST(FrameReports, AFrameThatGoesTaintsTheUsersPressUntilTheNext) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> reports;
+        bool tainted;
+    };
+    const Case cases[] = {
+        {"nothing yet", {}, false},
+        {"a press", {"activation top"}, false},
+        {"a press, then a frame goes", {"activation top", "leaving frame"}, true},
+        {"a frame goes, then a press in a frame", {"leaving frame", "activation frame"}, false},
+        {"a frame goes, then a link's activation",
+         {"leaving frame", "activation top link https://a.test/"},
+         true},
+        {"the old word for it", {"activation top", "leaving"}, false},
     };
     for (const Case& c : cases) {
         FrameReports reports;
-        for (const char* activation : c.activations)
-            reports.record(activation, start);
-        EXPECT_EQ(reports.last_activation_in_top(start + c.later), c.in_top) << c.what;
+        for (const char* report : c.reports)
+            reports.record(report, start);
+        EXPECT_EQ(reports.frame_left_since_activation(), c.tainted) << c.what;
     }
 }
 
