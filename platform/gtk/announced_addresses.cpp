@@ -23,10 +23,12 @@ void AnnouncedAddresses::announce(std::string address, Clock::time_point now) {
 
 bool AnnouncedAddresses::take(std::string_view address, Clock::time_point now) {
     drop_stale(now);
-    auto match = std::ranges::find(waiting_, address, &Announced::address);
-    if (match == waiting_.end())
+    // The latest: the same address announced twice is one navigation started again.
+    auto match =
+        std::ranges::find(waiting_.rbegin(), waiting_.rend(), address, &Announced::address);
+    if (match == waiting_.rend())
         return false;
-    waiting_.erase(waiting_.begin(), match + 1);
+    waiting_.erase(waiting_.begin(), match.base());
     return true;
 }
 

@@ -9,8 +9,9 @@ namespace veltrane::platform::gtk {
 
 // Addresses announced just before the engine decides on them, each taken once by the decision
 // it explains. Announcements come in the order of their decisions, so taking one also drops
-// those before it (their navigations never came); an announcement expires after a few seconds,
-// and only the latest few wait, so a page that keeps announcing cannot grow the queue.
+// those before it (their navigations never came, or were the same one started again); an
+// announcement expires after a few seconds, and only the latest few wait, so a page that keeps
+// announcing cannot grow the queue.
 class AnnouncedAddresses {
   public:
     using Clock = std::chrono::steady_clock;

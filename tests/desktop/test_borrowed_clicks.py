@@ -44,6 +44,7 @@ class BorrowedClicksTest(CasePagesTest):
         if path == "/f/borrow":
             action = BORROWERS[query.partition("=")[2]]
             return page("Outside", text_field(frame_spot(0), "frame-field"),
+                        "addEventListener('focus', function () { veltraneReport('focused'); });"
                         "addEventListener('blur', function () { veltraneReport('tried'); %s; });" % action)
         if path == "/f/goes":
             return page("Outside", "", _ON_THE_WAY_OUT)
@@ -51,10 +52,12 @@ class BorrowedClicksTest(CasePagesTest):
             return page("Outside", controls(frame_spot, [button(f"veltraneReport('tried'); window.open('{OUTSIDE}/t/frame-window')")]))
         return None
 
-    def focus_frame_then_click_top(self, index):
+    def focus_frame_then_click_top(self, frame_path, index):
         def act(window):
+            focused = len(self.fake.outside.events_named("focused", frame_path))
             self.click_frame(0)(window)
-            self.display.type_text("in the frame")
+            self.assertIsNotNone(self.fake.outside.wait_for_event("focused", frame_path, count=focused + 1),
+                                 "the frame did not take the focus")
             self.click_top(index)(window)
         return act
 
@@ -68,7 +71,7 @@ class BorrowedClicksTest(CasePagesTest):
                     self.go(f"borrow_{name}", f"/f/borrow?do={name}")
                     typed = f"{name} {index}"
                     self.type_on_page(window, typed)
-                    self.check(window, self.focus_frame_then_click_top(index), handed,
+                    self.check(window, self.focus_frame_then_click_top(f"/f/borrow?do={name}", index), handed,
                                sign=self.tried(self.fake.outside, f"/f/borrow?do={name}"), typed=typed, grace=1.5)
 
     def test_a_frame_removed_in_a_click_handler_borrows_nothing(self):

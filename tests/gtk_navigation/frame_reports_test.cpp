@@ -30,6 +30,12 @@ TEST(FrameReports, UnclaimedAnnouncementsDoNotOutliveALaterClaimOrTheirTime) {
 
     reports.record("navigate https://outside.test/late", start);
     EXPECT_FALSE(reports.take_top_navigation("https://outside.test/late", start + 6s));
+
+    // A navigation started twice is one.
+    reports.record("navigate https://app.test/twice", start);
+    reports.record("navigate https://app.test/twice", start);
+    EXPECT_TRUE(reports.take_top_navigation("https://app.test/twice", start));
+    EXPECT_FALSE(reports.take_top_navigation("https://app.test/twice", start));
 }
 
 // The old report forms named the frame; a message that says "frame" or "top" by itself decides

@@ -15,6 +15,17 @@ constexpr std::string_view app_host = "app.veltrane.cloud";
 constexpr std::string_view dashboard = "https://app.veltrane.cloud/dashboard";
 constexpr auto start = TopFrameGate::Clock::time_point{} + 100s;
 
+// A gate that has heard the top page announce these addresses and the window expect these.
+TopFrameGate gate_with(const std::vector<std::string_view>& announced,
+                       const std::vector<std::string_view>& window_loads) {
+    TopFrameGate gate{std::string(app_host)};
+    for (auto address : announced)
+        gate.announce(std::string(address), start);
+    for (auto address : window_loads)
+        gate.expect_window_load(std::string(address), start);
+    return gate;
+}
+
 TEST(TopFrameGate, KnowsTheTopFramesDocumentByTheEnginesWord) {
     struct Case {
         std::string_view what;
@@ -103,11 +114,7 @@ TEST(TopFrameGate, TheTopFramesDocumentLeavesOnlyForTheTopPageAndOnlyWhereThePol
         {"unparsable: the engine sends nothing", {}, {}, "https://exa mple.com/", 0s, false},
     };
     for (const Case& c : cases) {
-        TopFrameGate gate{std::string(app_host)};
-        for (auto address : c.announced)
-            gate.announce(std::string(address), start);
-        for (auto address : c.window_loads)
-            gate.expect_window_load(std::string(address), start);
+        TopFrameGate gate = gate_with(c.announced, c.window_loads);
         EXPECT_EQ(gate.stops_request({c.address, "document", dashboard}, start + c.later),
                   c.stopped)
             << c.what;
@@ -222,11 +229,7 @@ TEST(TopFrameGate, ALocalDocumentStaysOnlyForTheTopPageOrTheWindow) {
          false},
     };
     for (const Case& c : cases) {
-        TopFrameGate gate{std::string(app_host)};
-        for (auto address : c.announced)
-            gate.announce(std::string(address), start);
-        for (auto address : c.window_loads)
-            gate.expect_window_load(std::string(address), start);
+        TopFrameGate gate = gate_with(c.announced, c.window_loads);
         gate.local_document_starts(c.starts, start);
         EXPECT_EQ(gate.accepts_top_document(c.document), c.accepted) << c.what;
     }

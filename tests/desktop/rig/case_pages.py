@@ -160,13 +160,18 @@ class CasePagesTest(DesktopTestCase):
                 if not r.path.startswith(("/f/", "/event", "/favicon.ico"))]
 
     def type_on_page(self, window, text):
-        """Types into the case page's text field, as the user would, and waits until the page
-        has it all (the engine takes key presses after xdotool has sent them)."""
-        self.display.click(window, *fake_app.centre(TYPED_BOX))
-        self.display.type_text(text)
+        """Types into the case page's text field, as the user would, until the page has it all:
+        on a busy machine the first key press of a click can reach the window before the click
+        has moved the focus."""
         typed = "&typed=" + quote(text, safe="-_.!~*'()")  # as encodeURIComponent writes it
-        self.assertTrue(self.fake.app.wait_for(lambda r: any(q.path.endswith(typed) for q in list(r.requests)), 10),
-                        "the page did not get what was typed")
+        for _ in range(3):
+            since = len(self.fake.app.requests)
+            self.display.click(window, *fake_app.centre(TYPED_BOX))
+            self.display.key("ctrl+a", "BackSpace")
+            self.display.type_text(text)
+            if self.fake.app.wait_for(lambda r: any(q.path.endswith(typed) for q in list(r.requests)[since:]), 5):
+                return
+        self.fail("the page did not get what was typed")
 
     def check(self, window, act=None, handed=(), sign=None, shows=None, grace=1.0, typed=None):
         """Acts on the case page (already shown) and checks what followed."""

@@ -162,8 +162,9 @@ class DesktopSession:
 
     def _start_xvfb(self):
         width, height = SCREEN
+        # No auto-repeat: on a busy machine a key that xdotool holds a little long would repeat.
         number = self._start_reporting(["Xvfb", "-displayfd", "{fd}", "-screen", "0", f"{width}x{height}x24",
-                                        "-nolisten", "tcp", "-noreset"], self._base_env(), "xvfb")
+                                        "-nolisten", "tcp", "-noreset", "-r"], self._base_env(), "xvfb")
         self.display_name = f":{number}"
 
     def _start_window_manager(self):

@@ -105,6 +105,10 @@ class Display:
     def type_text(self, text):
         self._run("xdotool", "type", "--delay", "20", text)
 
+    def key(self, *keys):
+        """Presses keys one after another, each a chord like "ctrl+a"."""
+        self._run("xdotool", "key", *keys)
+
     def close(self, window):
         """Asks the window manager to close the window, like its close button."""
         self._run("wmctrl", "-i", "-c", hex(window))
