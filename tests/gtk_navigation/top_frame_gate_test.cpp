@@ -181,6 +181,15 @@ TEST(TopFrameGate, TheTopDocumentIsLeftOnlyWhileADepartureOfItsOwnIsOnItsWay) {
     EXPECT_TRUE(gate.may_leave(start));
 }
 
+// A page that moves within itself (history.pushState) announced it as a navigation, which then
+// never leaves: it explains no departure after.
+TEST(TopFrameGate, AMoveWithinTheDocumentExplainsNoDepartureAfter) {
+    TopFrameGate gate{std::string(app_host)};
+    gate.announce("https://app.veltrane.cloud/dashboard#invoices", start);
+    gate.top_document_moved("https://app.veltrane.cloud/dashboard#invoices", start);
+    EXPECT_FALSE(gate.may_leave(start));
+}
+
 // The window's own notice has no frames and is left by its own link, which the engine does not
 // announce (the page has no origin of its own).
 TEST(TopFrameGate, APageOfTheWindowsOwnMayBeLeftUntilTheNextLoad) {

@@ -56,17 +56,19 @@ std::string evaluated_text(JSCContext* context, const char* script) {
     return result;
 }
 
-// The engine names the top frame's new address as its load starts. A document that needs no
-// request replaces the page without a further sign; it is decided here and refused once it has
-// taken the top frame (stopping its load this early leaves the frame loading nothing for ever).
-void note_local_document(WebKitWebPage* page, GParamSpec*, gpointer settings) {
+// The engine names the top frame's new address as its load starts, and as its document moves
+// within itself. A document that needs no request replaces the page without a further sign; it
+// is decided here and refused once it has taken the top frame (stopping its load this early
+// leaves the frame loading nothing for ever).
+void follow_top_address(WebKitWebPage* page, GParamSpec*, gpointer settings) {
     const char* address = webkit_web_page_get_uri(page);
-    if (!address || is_web_address(address))
+    if (!address)
         return;
     JSCContext* context = webkit_frame_get_js_context_for_script_world(
         webkit_web_page_get_main_frame(page), static_cast<GuardSettings*>(settings)->world);
-    // The address also changes when the document itself moves within its history.
-    if (evaluated_text(context, "document.URL") != address)
+    if (evaluated_text(context, "document.URL") == address)
+        gate_of(page).top_document_moved(address);
+    else if (!is_web_address(address))
         gate_of(page).local_document_starts(address);
     g_object_unref(context);
 }
@@ -104,7 +106,7 @@ void guard_page(WebKitWebPage* page, const GuardSettings& settings) {
     g_object_set_data_full(G_OBJECT(page), gate_key, new TopFrameGate(settings.app_host),
                            [](gpointer gate) { delete static_cast<TopFrameGate*>(gate); });
     g_signal_connect(page, "send-request", G_CALLBACK(guard_request), nullptr);
-    g_signal_connect(page, "notify::uri", G_CALLBACK(note_local_document),
+    g_signal_connect(page, "notify::uri", G_CALLBACK(follow_top_address),
                      const_cast<GuardSettings*>(&settings));
     g_signal_connect(page, "user-message-received", G_CALLBACK(take_window_message), nullptr);
 }

@@ -43,6 +43,10 @@ bool TopFrameGate::may_leave(Clock::time_point now) {
     return windows_own_page_ || announced_.any(now) || window_loads_.any(now);
 }
 
+void TopFrameGate::top_document_moved(std::string_view address, Clock::time_point now) {
+    announced_.take(address, now);
+}
+
 void TopFrameGate::local_document_starts(std::string_view address, Clock::time_point now) {
     const bool from_windows_own_page = windows_own_page_;
     chain_is_own_ = take(address, now) || from_windows_own_page;

@@ -53,6 +53,9 @@ class TopFrameGate {
     // true when some departure of the top page's own is on its way, or the document is a page
     // of the window's own.
     bool may_leave(Clock::time_point now = Clock::now());
+    // The top document moved to this address within itself (its history, a fragment): what
+    // announced it is done.
+    void top_document_moved(std::string_view address, Clock::time_point now = Clock::now());
     // The top frame starts loading a document that needs no request (about:, blob:, ...).
     void local_document_starts(std::string_view address, Clock::time_point now = Clock::now());
     // True when the request must not leave: a top document the top page did not ask for or the
