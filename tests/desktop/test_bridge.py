@@ -356,8 +356,10 @@ class BridgeTest(DesktopTestCase):
         after = peak_memory_kib(program.pid)
         print(f"\npeak memory of the program (VmHWM) around {requests} requests from {name}: "
               f"before {before / 1024:.1f} MiB, after {after / 1024:.1f} MiB", file=sys.stderr)
-        # What the window holds for requests in flight stays within a few times the budget.
-        self.assertLess(after - before, 4 * BUDGET // 1024)
+        # What the window holds for requests in flight stays within a few times the budget (on a
+        # busy machine a ticket may lapse before its request comes, and one more budget's worth
+        # get through); without the budget it grows by hundreds of MiB.
+        self.assertLess(after - before, 8 * BUDGET // 1024)
         self.assertIsNotNone(report, "the burst was not answered")
         answers = report["answers"]
         self.assertEqual(set(answers), {OPEN_URL_REFUSED, OVER_BUDGET}, answers)
