@@ -2,11 +2,10 @@
 // (the top frame's own navigate event, seen by our watcher in a script world the page cannot
 // reach; a redirect hop to which the engine has moved the web view's address; a load this
 // backend started, or any navigation of a page of the window's own; or, for an address the
-// engine cannot fetch, the user's own click on a link
-// to that very address, or submission of a form to it, in the top frame's document); every
-// other navigation is a frame's, which may load a web or local document in its own place but
-// is never put to the hook, and should it be the top frame's after all, the web process keeps
-// the top frame's document and stops its request before it is sent.
+// engine cannot fetch, the user's own click on a link to that very address, or submission of a
+// form to it, in the top frame's document); every other navigation is a frame's, which may load
+// a web or local document in its own place but is never put to the hook, and should it be the
+// top frame's after all, the web process keeps the top frame's document (web_extension/).
 #include "platform/gtk/navigation_hooks.hpp"
 
 #include <cstring>
@@ -35,8 +34,8 @@ namespace {
 // document starts; and a script that runs inside the user's click (a frame's blur or unload
 // handler) is no activation. Each frame's watcher also says when the user presses a key or a
 // button in its document, and a frame's when its document goes (removed, or navigating): its
-// pagehide and unload handlers run inside whatever click removed it. The world's own prototypes are
-// read, which the page cannot change and a form's named fields cannot hide.
+// pagehide and unload handlers run inside whatever click removed it. The world's own
+// prototypes are read, which the page cannot change and a form's named fields cannot hide.
 constexpr const char* watcher_world = "veltrane-navigation";
 constexpr const char* watcher_channel = "veltraneNavigation";
 constexpr const char* watcher_source = R"js((() => {
